@@ -42,9 +42,9 @@ inline SubstitutionTable IdentityTable() {
 }
 
 enum class ResetMode {
-  kIdentity = 0,                  // every byte maps to itself
-  kBlankControlCodes = 1,         // 0..31 become spaces
-  kBlankControlCodesButBreaks = 2 // 0..31 become spaces, but tab, LF and CR stay
+  kIdentity = 0,                   // every byte maps to itself
+  kBlankControlCodes = 1,          // 0..31 become spaces
+  kBlankControlCodesButBreaks = 2  // 0..31 become spaces, but tab, LF and CR stay
 };
 
 // Writes a reset preset into the program's table and the cells. The two

@@ -28,7 +28,8 @@ const std::array<std::uint8_t, 0x10000>& EncodeTable() {
   static const auto table = [] {
     std::array<std::uint8_t, 0x10000> t;
     t.fill('?');
-    for (int b = 1; b < 256; ++b) t[Decode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
+    for (int b = 1; b < 256; ++b)
+      t[Decode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
     return t;
   }();
   return table;
@@ -61,7 +62,8 @@ std::string Windows1251FromUtf8(std::string_view utf8) {
       code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     }
     i += length;
-    out.push_back(static_cast<char>(code > 0xFFFF ? '?' : UnicodeToWindows1251(static_cast<char16_t>(code))));
+    out.push_back(
+        static_cast<char>(code > 0xFFFF ? '?' : UnicodeToWindows1251(static_cast<char16_t>(code))));
   }
   return out;
 }

@@ -8,7 +8,6 @@
 namespace runemill {
 namespace {
 
-
 class EventLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,9 +56,12 @@ TEST_F(EventLoopTest, FieldEventsOfAnyKindConvertExceptThoseOfTheResultPane) {
     FieldEventKind kind;
     int conversions;
   } cases[] = {
-      {kSourcePane, FieldEventKind::kFocusGained, 1}, {kSourcePane, FieldEventKind::kFocusLost, 1},
-      {17, FieldEventKind::kFocusGained, 1},          {0, FieldEventKind::kFocusLost, 1},
-      {kResultPane, FieldEventKind::kTextChanged, 0}, {kResultPane, FieldEventKind::kFocusGained, 0},
+      {kSourcePane, FieldEventKind::kFocusGained, 1},
+      {kSourcePane, FieldEventKind::kFocusLost, 1},
+      {17, FieldEventKind::kFocusGained, 1},
+      {0, FieldEventKind::kFocusLost, 1},
+      {kResultPane, FieldEventKind::kTextChanged, 0},
+      {kResultPane, FieldEventKind::kFocusGained, 0},
   };
   for (const auto& c : cases) {
     screen().set_count[kResultPane] = 0;

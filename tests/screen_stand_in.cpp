@@ -66,8 +66,7 @@ std::string AskOpenPath(std::string_view title, std::string_view default_path,
   return stand_in::TakeAnswer(TheScreen().open_answers);
 }
 
-ByteString AskText(std::string_view title, std::string_view prompt,
-                   std::string_view default_text) {
+ByteString AskText(std::string_view title, std::string_view prompt, std::string_view default_text) {
   TheScreen().dialogs.push_back(
       {"AskText", std::string(title), std::string(prompt), std::string(default_text), -1});
   return stand_in::TakeAnswer(TheScreen().text_answers);

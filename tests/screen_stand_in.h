@@ -17,8 +17,8 @@ namespace runemill::stand_in {
 struct DialogCall {
   std::string operation;  // "AskSavePath", "AskOpenPath", "AskText"
   std::string title;
-  std::string second;     // default path, or prompt
-  std::string third;      // type pattern, or default text
+  std::string second;  // default path, or prompt
+  std::string third;   // type pattern, or default text
   int pattern_index = -1;
 };
 
@@ -31,9 +31,9 @@ struct Screen {
   std::array<ByteString, kFieldCount> fields;
   std::array<bool, kFieldCount> whole_text_selected{};
   std::array<int, kFieldCount> set_count{};  // SetFieldText calls per field
-  std::deque<std::string> save_answers;       // AskSavePath; empty queue answers ""
-  std::deque<std::string> open_answers;       // AskOpenPath
-  std::deque<std::string> text_answers;       // AskText
+  std::deque<std::string> save_answers;      // AskSavePath; empty queue answers ""
+  std::deque<std::string> open_answers;      // AskOpenPath
+  std::deque<std::string> text_answers;      // AskText
   std::vector<DialogCall> dialogs;
   std::vector<Message> messages;
   std::deque<WindowEvent> events;

@@ -27,9 +27,13 @@ struct PresetCase {
 TEST_F(SubstitutionTableTest, PresetsWriteExactlyTheirEntriesAndShowThemInTheCells) {
   const PresetCase cases[] = {
       {ResetMode::kIdentity,
-       [](int b) { return b == 0 ? ByteString("{0}") : b == 32 ? ByteString(" ") : Byte(b); }},
+       [](int b) { return b == 0    ? ByteString("{0}")
+                          : b == 32 ? ByteString(" ")
+                                    : Byte(b); }},
       {ResetMode::kBlankControlCodes,
-       [](int b) { return b == 0 ? ByteString("{0}") : b <= 32 ? ByteString(" ") : ByteString("#"); }},
+       [](int b) {
+         return b == 0 ? ByteString("{0}") : b <= 32 ? ByteString(" ") : ByteString("#");
+       }},
       {ResetMode::kBlankControlCodesButBreaks,
        [](int b) {
          if (b == 0) return ByteString("{0}");
@@ -45,7 +49,8 @@ TEST_F(SubstitutionTableTest, PresetsWriteExactlyTheirEntriesAndShowThemInTheCel
     ResetTable(c.mode);
     for (int b = 0; b < 256; ++b) {
       EXPECT_EQ(entry(b), c.expected(b)) << "mode " << static_cast<int>(c.mode) << ", entry " << b;
-      EXPECT_EQ(screen().fields[b], entry(b)) << "mode " << static_cast<int>(c.mode) << ", cell " << b;
+      EXPECT_EQ(screen().fields[b], entry(b))
+          << "mode " << static_cast<int>(c.mode) << ", cell " << b;
     }
   }
 }
@@ -85,8 +90,9 @@ TEST_F(SubstitutionTableTest, CellEditsReachTheTableForCells1To255Only) {
     ByteString typed;
     bool taken;
   } cases[] = {
-      {65, "XY", true},   {65, "", true},      {255, " \r\n ", true},
-      {0, "zz", false},   {kSourcePane, "s", false}, {kResultPane, "r", false},
+      {65, "XY", true},          {65, "", true},
+      {255, " \r\n ", true},     {0, "zz", false},
+      {kSourcePane, "s", false}, {kResultPane, "r", false},
   };
   for (const auto& c : cases) {
     screen().fields[c.id] = c.typed;

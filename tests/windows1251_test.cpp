@@ -26,7 +26,8 @@ char16_t IconvDecode(unsigned char byte) {
 TEST(Windows1251, EveryAssignedByteDecodesAsIconvDoes) {
   for (int b = 1; b < 256; ++b) {
     if (b == 0x98) continue;
-    EXPECT_EQ(Windows1251ToUnicode(static_cast<std::uint8_t>(b)), IconvDecode(static_cast<unsigned char>(b)))
+    EXPECT_EQ(Windows1251ToUnicode(static_cast<std::uint8_t>(b)),
+              IconvDecode(static_cast<unsigned char>(b)))
         << "byte " << b;
   }
 }

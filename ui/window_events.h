@@ -35,9 +35,9 @@ enum class FieldEventKind { kTextChanged, kFocusGained, kFocusLost };
 
 struct WindowEvent {
   EventKind kind = EventKind::kOther;
-  Command command = Command::kExit;            // kCommand
-  std::string drop_list;                       // kDrop: local paths joined by '\n'
-  ControlId control_id = -1;                   // kField
+  Command command = Command::kExit;                          // kCommand
+  std::string drop_list;                                     // kDrop: local paths joined by '\n'
+  ControlId control_id = -1;                                 // kField
   FieldEventKind field_kind = FieldEventKind::kTextChanged;  // kField
 };
 
