@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <random>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 
 namespace runemill {
 

@@ -29,6 +29,8 @@
 #include <vector>
 
 #include "bench/bench_text.h"
+#include "core/apply_table.h"
+#include "core/screen.h"
 #include "core/substitution_table.h"
 #include "core/text_conversion.h"
 #include "ui/event_loop.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 #include "core/substitution_table.h"
 
 namespace runemill {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 #include "core/substitution_table.h"
 #include "letter_pairs.h"
 

@@ -1,7 +1,6 @@
-// The window's conversion. Kept apart from ConvertText so that a program that
-// only converts (the command-line companion, the benchmarks, the fuzzers)
-// links no field operation.
+#include "apply_table.h"
 
+#include "screen.h"
 #include "substitution_table.h"
 #include "text_conversion.h"
 

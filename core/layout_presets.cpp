@@ -1,7 +1,8 @@
 #include "layout_presets.h"
 
+#include "apply_table.h"
+#include "screen.h"
 #include "substitution_table.h"
-#include "text_conversion.h"
 
 namespace runemill {
 namespace {

@@ -8,18 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "shared_types.h"
+
 namespace runemill {
-
-// 8-bit text in Windows-1251; never holds the byte 0.
-using ByteString = std::string;
-
-// Names a field of the main window: 0..255 the cell of that byte value,
-// 256 the source pane, 257 the result pane.
-using ControlId = int;
-inline constexpr int kCellCount = 256;
-inline constexpr ControlId kSourcePane = 256;
-inline constexpr ControlId kResultPane = 257;
-inline constexpr int kFieldCount = 258;
 
 // Replaces the field's whole text. Raises no field event of any kind.
 void SetFieldText(ControlId id, std::string_view text);

@@ -1,12 +1,11 @@
-// The window's split command. Kept apart from the cutting itself so that a
-// program that only cuts text (the command-line companion, the fuzzers) links
-// no field or dialog operation.
+#include "split_into_lines.h"
 
 #include <cstdint>
 
+#include "apply_table.h"
 #include "line_splitting.h"
 #include "number_reading.h"
-#include "text_conversion.h"
+#include "screen.h"
 #include "windows1251.h"
 
 namespace runemill {

@@ -1,5 +1,7 @@
 #include "substitution_table.h"
 
+#include "screen.h"
+
 namespace runemill {
 
 SubstitutionTable& ProgramTable() {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "screen.h"
+#include "shared_types.h"
 #include "substitution_table.h"
 
 namespace runemill {
@@ -20,9 +20,5 @@ ByteString ConvertText(std::string_view text, const SubstitutionTable& table,
 // conversion itself. out is sized exactly once, before it is written.
 void ConvertTextInto(std::string_view text, const SubstitutionTable& table, ByteString& out,
                      InstructionSet instructions = InstructionSet::kBest);
-
-// Rewrites the whole result pane with the source pane converted through the
-// program's table.
-void ApplyTable();
 
 }  // namespace runemill

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 #include "core/substitution_table.h"
 
 namespace runemill {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/apply_table.h"
 #include "core/screen.h"
-#include "core/text_conversion.h"
 #include "dropped_file_text.h"
 #include "whole_file.h"
 

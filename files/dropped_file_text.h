@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 
 namespace runemill {
 

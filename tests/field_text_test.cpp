@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <random>
 
+#include "core/apply_table.h"
+#include "core/screen.h"
 #include "core/substitution_table.h"
 #include "core/text_conversion.h"
 #include "ui/event_loop.h"

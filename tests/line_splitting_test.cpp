@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/split_into_lines.h"
 #include "core/substitution_table.h"
 #include "screen_stand_in.h"
 

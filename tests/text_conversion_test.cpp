@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "core/apply_table.h"
 #include "screen_stand_in.h"
 
 namespace runemill {

@@ -1,9 +1,9 @@
 #include "event_loop.h"
 
+#include "core/apply_table.h"
 #include "core/layout_presets.h"
-#include "core/line_splitting.h"
+#include "core/split_into_lines.h"
 #include "core/substitution_table.h"
-#include "core/text_conversion.h"
 #include "files/charset_file.h"
 #include "files/dropped_file_import.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/screen.h"
+#include "core/shared_types.h"
 
 namespace runemill {
 
