@@ -1,13 +1,11 @@
 #include "charsets/charset_library.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
+#include <optional>
+
+#include "charsets/iconv_conversion.h"
 
 namespace runemill {
 namespace {
@@ -43,7 +41,8 @@ constexpr Letter kUkrainianLetters[] = {
 constexpr std::string_view kZeroEntry = "{0}";
 
 std::uint8_t Windows1251Byte(std::string_view utf8) {
-  const std::optional<std::string> byte = Iconv(utf8, "UTF-8", kWindows1251.iconv_name);
+  const std::optional<std::string> byte =
+      Iconv(utf8, "UTF-8", kWindows1251.iconv_name, IconvStrictness::kStrict);
   if (!byte || byte->size() != 1) {
     std::fprintf(stderr, "runemill: Windows-1251 has no single byte for a letter\n");
     std::abort();
@@ -68,26 +67,6 @@ void SetLetters(SubstitutionTable& table, const auto& letters) {
 
 }  // namespace
 
-std::optional<std::string> Iconv(std::string_view text, const char* from, const char* to) {
-  const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    std::perror("runemill: iconv_open");
-    std::abort();
-  }
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in_next = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out_next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(converter, &in_next, &in_left, &out_next, &out_left);
-  iconv_close(converter);
-  // A positive count means characters that iconv replaced on its own; the
-  // tables want none of those.
-  if (result != 0 || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
-}
-
 std::string RecodingFileName(const Encoding& from, const Encoding& to) {
   return std::string(from.stem) + "-to-" + std::string(to.stem) + ".charset";
 }
@@ -102,8 +81,9 @@ SubstitutionTable RecodingTable(const Encoding& from, const Encoding& to) {
   table.SetEntry(0, kZeroEntry);
   for (int b = 1; b < kCellCount; ++b) {
     const char byte = static_cast<char>(b);
+    // A character that iconv would replace on its own has no counterpart.
     const std::optional<std::string> converted =
-        Iconv(std::string_view(&byte, 1), from.iconv_name, to.iconv_name);
+        Iconv(std::string_view(&byte, 1), from.iconv_name, to.iconv_name, IconvStrictness::kStrict);
     table.SetEntry(static_cast<std::uint8_t>(b),
                    converted && converted->size() == 1 && (*converted)[0] != '\0'
                        ? std::string_view(*converted)

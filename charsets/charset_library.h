@@ -5,7 +5,6 @@
 // glibc's iconv, and transliteration tables into Latin letters.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +57,5 @@ SubstitutionTable TransliterationTable(Language language);
 // Every table of the library, in a fixed order: each mistaken encoding to
 // Windows-1251, then back, then the transliterations.
 std::vector<LibraryTable> BuildCharsetLibrary();
-
-// The text in the encoding to, or nothing when a byte is not valid in from or
-// its character has no counterpart in to.
-std::optional<std::string> Iconv(std::string_view text, const char* from, const char* to);
 
 }  // namespace runemill

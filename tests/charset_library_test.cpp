@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "charsets/iconv_conversion.h"
 #include "core/text_conversion.h"
 #include "files/charset_format.h"
 
@@ -39,7 +40,7 @@ LoadedTable Load(const std::string& name) {
 }
 
 std::string Encoded(std::string_view utf8, const char* encoding) {
-  const std::optional<std::string> text = Iconv(utf8, "UTF-8", encoding);
+  const std::optional<std::string> text = Iconv(utf8, "UTF-8", encoding, IconvStrictness::kStrict);
   return text.value_or("<not representable>");
 }
 
@@ -99,8 +100,10 @@ TEST(CharsetLibrary, RecodingTablesAgreeWithIconvOnSampleText) {
       const LoadedTable loaded = Load(name);
       int checked = 0;
       for (const std::string_view sample : kSamples) {
-        const std::optional<std::string> in = Iconv(sample, "UTF-8", from.iconv_name);
-        const std::optional<std::string> expected = Iconv(sample, "UTF-8", to.iconv_name);
+        const std::optional<std::string> in =
+            Iconv(sample, "UTF-8", from.iconv_name, IconvStrictness::kStrict);
+        const std::optional<std::string> expected =
+            Iconv(sample, "UTF-8", to.iconv_name, IconvStrictness::kStrict);
         if (!in || !expected) continue;
         EXPECT_EQ(ConvertText(*in, loaded.table), *expected) << sample;
         ++checked;

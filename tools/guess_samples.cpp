@@ -1,31 +1,15 @@
 #include "guess_samples.h"
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <random>
 
+#include "charsets/iconv_conversion.h"
 #include "russian_text.h"
 
 namespace runemill {
 namespace {
-
-std::optional<std::string> Iconv(const std::string& text, const char* from, const char* to) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* dst = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(converter, &in, &in_left, &dst, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 void AppendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {
@@ -74,7 +58,9 @@ std::string CommonRepertoire(const std::string& utf8) {
       AppendUtf8(c, one);
       bool everywhere = c >= 0x20 || c == U'\n';
       for (const SampleEncoding& encoding : SampleEncodings()) {
-        everywhere = everywhere && Iconv(one, "UTF-8", encoding.iconv_name).has_value();
+        everywhere =
+            everywhere &&
+            Iconv(one, "UTF-8", encoding.iconv_name, IconvStrictness::kLenient).has_value();
       }
       known = replacement.emplace(c, everywhere ? one : "?").first;
     }
@@ -108,7 +94,8 @@ std::vector<GuessSample> MakeGuessSamples(std::size_t size, std::size_t count) {
   static const std::string text = CommonRepertoire(ReadFortunes(FortuneSet::kHeldOut));
   std::vector<std::string> encoded;
   for (const SampleEncoding& encoding : SampleEncodings()) {
-    std::optional<std::string> bytes = Iconv(text, "UTF-8", encoding.iconv_name);
+    std::optional<std::string> bytes =
+        Iconv(text, "UTF-8", encoding.iconv_name, IconvStrictness::kLenient);
     if (!bytes) return {};
     encoded.push_back(std::move(*bytes));
   }
