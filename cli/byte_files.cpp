@@ -32,16 +32,19 @@ bool WriteAll(int fd, std::string_view bytes, std::string& error) {
 
 std::string ErrorText(int error_number) { return std::strerror(error_number); }
 
+std::string InputName(const std::string& path) {
+  return path == "-" ? std::string(kStandardInputName) : path;
+}
+
 std::optional<std::vector<InputFile>> OpenInputs(const std::vector<std::string>& paths,
                                                  std::string& error) {
   std::vector<InputFile> inputs;
   for (const std::string& path : paths) {
     InputFile input;
+    input.name = InputName(path);
     if (path == "-") {
-      input.name = kStandardInputName;
       input.fd = STDIN_FILENO;
     } else {
-      input.name = path;
       input.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (input.fd < 0) {
         error = path + ": " + ErrorText(errno);
@@ -89,29 +92,6 @@ bool ReadPiece(const InputFile& input, std::string& buffer, std::size_t capacity
   }
   buffer.resize(filled);
   return true;
-}
-
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_size,
-                                         std::string& error) {
-  std::optional<std::vector<InputFile>> inputs = OpenInputs({path}, error);
-  if (!inputs) return std::nullopt;
-  // Read in steps, so that the limit costs nothing for the small files that
-  // tables are.
-  constexpr std::size_t kStep = std::size_t{64} << 10;
-  std::string bytes;
-  std::string piece;
-  bool read = true;
-  do {
-    read = ReadPiece(inputs->front(), piece, kStep, error);
-    bytes += piece;
-  } while (read && !piece.empty() && bytes.size() <= max_size);
-  CloseInputs(*inputs);
-  if (!read) return std::nullopt;
-  if (bytes.size() > max_size) {
-    error = path + ": larger than " + std::to_string(max_size >> 20) + " MiB";
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 std::unique_ptr<Output> Output::Open(const std::string& path, std::string& error) {

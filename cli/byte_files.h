@@ -18,6 +18,8 @@
 namespace runemill {
 
 // "-" stands for standard input, and is called so in messages.
+std::string InputName(const std::string& path);
+
 struct InputFile {
   std::string name;
   int fd = -1;
@@ -35,10 +37,6 @@ void CloseInputs(std::vector<InputFile>& inputs);
 // False on a read error.
 bool ReadPiece(const InputFile& input, std::string& buffer, std::size_t capacity,
                std::string& error);
-
-// A whole small file, such as a table; nothing beyond max_size bytes.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_size,
-                                         std::string& error);
 
 // Standard output, or the file given with -o. A regular file, or a name that
 // does not exist yet, is written through QSaveFile: the name receives the whole

@@ -21,6 +21,7 @@
 #include "core/windows1251.h"
 #include "encoding_guess.h"
 #include "files/charset_format.h"
+#include "files/whole_file.h"
 #include "table_inversion.h"
 
 namespace runemill {
@@ -31,7 +32,6 @@ constexpr std::string_view kProgram = "runemill-convert";
 enum ExitCode { kSuccess = 0, kFileFailure = 1, kUsageError = 2 };
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-constexpr std::size_t kMaxTableFileSize = std::size_t{64} << 20;
 constexpr std::size_t kGuessSampleSize = std::size_t{64} << 10;
 constexpr std::size_t kShownGuesses = 3;
 constexpr std::size_t kPreviewLength = 60;
@@ -85,9 +85,16 @@ option, a missing or invalid argument.)";
 
 void Complain(const std::string& line) { std::cerr << kProgram << ": " << line << "\n"; }
 
+// A table may come through a pipe or a FIFO, and "-" is standard input, as
+// for the FILEs.
 std::optional<SubstitutionTable> LoadTable(const std::string& path, std::string& error) {
-  const std::optional<std::string> bytes = ReadSmallFile(path, kMaxTableFileSize, error);
-  if (!bytes) return std::nullopt;
+  std::string reason;
+  const std::optional<std::string> bytes = ReadWholeFile(
+      path == "-" ? "/dev/stdin" : path, kMaxCharsetFileSize, FileKinds::kAnyButFolders, &reason);
+  if (!bytes) {
+    error = InputName(path) + ": " + reason;
+    return std::nullopt;
+  }
   return TableFromCharsetText(*bytes, IdentityTable());
 }
 

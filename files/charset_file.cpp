@@ -63,7 +63,8 @@ void LoadCharsetFile() {
       AskOpenPath(Windows1251FromUtf8("Открыть файл"), DefaultPath(), kTypePattern, 0);
   if (path.empty()) return;
   // Read whole first: a file that fails half-way must not leave half a table.
-  const std::optional<std::string> bytes = ReadWholeFile(path, kMaxCharsetFileSize);
+  const std::optional<std::string> bytes =
+      ReadWholeFile(path, kMaxCharsetFileSize, FileKinds::kRegularOnly);
   if (!bytes) {
     ShowFileError("Ошибка чтения", path);
     return;

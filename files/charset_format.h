@@ -14,6 +14,10 @@
 
 namespace runemill {
 
+// The largest charset file that a load takes, in the window and on the command
+// line; it is read whole before any entry changes.
+inline constexpr std::int64_t kMaxCharsetFileSize = std::int64_t{64} << 20;
+
 // 256 lines "NNN=entry" in index order, each ended by CR LF. An entry that is
 // exactly one LF is written as "[10]", exactly one CR as "[13]", at any index;
 // nothing else is escaped.

@@ -13,7 +13,8 @@ namespace {
 
 // False when the file is refused; then nothing has changed.
 bool FillSourcePane(const std::string& path) {
-  const std::optional<std::string> bytes = ReadWholeFile(path, kMaxDroppedFileSize);
+  const std::optional<std::string> bytes =
+      ReadWholeFile(path, kMaxDroppedFileSize, FileKinds::kRegularOnly);
   if (!bytes) return false;
   if (bytes->empty()) return true;
   // No cell can change during the import, so each is read once, not per byte.

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace runemill {
 namespace {
@@ -29,26 +31,49 @@ class Descriptor {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size,
+                                         FileKinds kinds, std::string* reason) {
+  const auto refuse = [reason](std::string why) -> std::optional<std::string> {
+    if (reason != nullptr) *reason = std::move(why);
+    return std::nullopt;
+  };
+  const auto too_large = [&] {
+    return refuse("larger than " + std::to_string(max_size >> 20) + " MiB");
+  };
+  const bool regular_only = kinds == FileKinds::kRegularOnly;
   // A zero byte would end the path early and name some other file.
-  if (path.find('\0') != std::string::npos) return std::nullopt;
+  if (path.find('\0') != std::string::npos) return refuse(std::strerror(EINVAL));
   // Opening a FIFO for reading would wait for a writer; without blocking it
   // returns at once. The kind is then told from the open descriptor, so that
   // nothing can be swapped in between the test and the read.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return std::nullopt;
+  const int blocking = regular_only ? O_NONBLOCK : 0;
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | blocking));
+  if (file.get() < 0) return refuse(std::strerror(errno));
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if (status.st_size < 0 || status.st_size > max_size) return std::nullopt;
+  if (::fstat(file.get(), &status) != 0) return refuse(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return refuse(std::strerror(EISDIR));
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular_only && !regular) return refuse("not a regular file");
+  // Refused from its size alone, before a byte is read or any memory taken.
+  if (regular && (status.st_size < 0 || status.st_size > max_size)) return too_large();
 
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  // A regular file taken as it was when opened: no byte it gained since, and
+  // nothing when it lost some. Anything else is read to its end in steps, so
+  // that the limit costs nothing for small files.
+  constexpr std::size_t kStep = std::size_t{64} << 10;
+  std::string bytes(regular_only ? static_cast<std::size_t>(status.st_size) : 0, '\0');
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (!regular_only || done < bytes.size()) {
+    if (!regular_only && bytes.size() - done < kStep) bytes.resize(done + kStep);
     const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
+    if (n < 0) return refuse(std::strerror(errno));
+    if (n == 0) break;
     done += static_cast<std::size_t>(n);
+    if (done > static_cast<std::size_t>(max_size)) return too_large();
   }
+  if (regular_only && done < bytes.size()) return refuse("ended before its size");
+  bytes.resize(done);
   return bytes;
 }
 

@@ -11,11 +11,22 @@
 
 namespace runemill {
 
-// The whole content of the regular file at path. Nothing for a path that is
-// missing or unreadable, for a folder, a FIFO, a device or a socket, for a file
-// larger than max_size, and for a read that fails or ends before the size the
-// file had when it was opened. Never blocks on a FIFO.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size);
+// Which files ReadWholeFile takes.
+enum class FileKinds {
+  // Regular files only, read to the size they had when opened; a FIFO is
+  // refused at once, without waiting for a writer.
+  kRegularOnly,
+  // Anything but a folder: a pipe, a FIFO or a device too, read to its end.
+  kAnyButFolders,
+};
+
+// The whole content of the file at path. Nothing for a path that is missing or
+// unreadable, for a folder, for more than max_size bytes, and for a read that
+// fails; with kRegularOnly also for a FIFO, a device or a socket, and for a
+// file that ends before the size it had when it was opened. On failure,
+// *reason, when given, says why, for a message that names the file.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size,
+                                         FileKinds kinds, std::string* reason = nullptr);
 
 // Replaces the file at path with bytes, or creates it: written to a temporary
 // file in the same folder, flushed to disk, then renamed over the target. False on any

@@ -22,6 +22,7 @@
 #include "core/layout_presets.h"
 #include "core/substitution_table.h"
 #include "file_test_helpers.h"
+#include "files/charset_format.h"
 #include "screen_stand_in.h"
 
 namespace runemill {
