@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace runemill {
 namespace {
@@ -36,41 +37,37 @@ std::string InputName(const std::string& path) {
   return path == "-" ? std::string(kStandardInputName) : path;
 }
 
+InputFile::InputFile(std::string name, int fd, FileIdentity identity)
+    : name_(std::move(name)), fd_(fd), identity_(identity) {}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : name_(std::move(other.name_)),
+      fd_(std::exchange(other.fd_, -1)),
+      identity_(other.identity_) {}
+
+InputFile::~InputFile() {
+  if (fd_ > STDIN_FILENO) ::close(fd_);
+}
+
 std::optional<std::vector<InputFile>> OpenInputs(const std::vector<std::string>& paths,
                                                  std::string& error) {
   std::vector<InputFile> inputs;
   for (const std::string& path : paths) {
-    InputFile input;
-    input.name = InputName(path);
-    if (path == "-") {
-      input.fd = STDIN_FILENO;
-    } else {
-      input.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (input.fd < 0) {
-        error = path + ": " + ErrorText(errno);
-        CloseInputs(inputs);
-        return std::nullopt;
-      }
-    }
-    struct stat status {};
-    if (::fstat(input.fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-      error = input.name + ": " + ErrorText(S_ISDIR(status.st_mode) ? EISDIR : errno);
-      inputs.push_back(input);
-      CloseInputs(inputs);
+    const int fd =
+        path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      error = path + ": " + ErrorText(errno);
       return std::nullopt;
     }
-    input.device = status.st_dev;
-    input.inode = status.st_ino;
-    inputs.push_back(input);
+    struct stat status {};
+    const int stat_error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    inputs.emplace_back(InputName(path), fd, FileIdentity(status.st_dev, status.st_ino));
+    if (stat_error != 0) {
+      error = inputs.back().name() + ": " + ErrorText(stat_error);
+      return std::nullopt;
+    }
   }
   return inputs;
-}
-
-void CloseInputs(std::vector<InputFile>& inputs) {
-  for (InputFile& input : inputs) {
-    if (input.fd > STDIN_FILENO) ::close(input.fd);
-    input.fd = -1;
-  }
 }
 
 bool ReadPiece(const InputFile& input, std::string& buffer, std::size_t capacity,
@@ -80,10 +77,10 @@ bool ReadPiece(const InputFile& input, std::string& buffer, std::size_t capacity
   // A pipe gives a few pages per read; converting those one by one would
   // spend the time on calls rather than on bytes.
   while (filled < capacity) {
-    const ssize_t n = ::read(input.fd, buffer.data() + filled, capacity - filled);
+    const ssize_t n = ::read(input.fd(), buffer.data() + filled, capacity - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = input.name + ": " + ErrorText(errno);
+      error = input.name() + ": " + ErrorText(errno);
       buffer.resize(filled);
       return false;
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace runemill {
@@ -20,18 +21,31 @@ namespace runemill {
 // "-" stands for standard input, and is called so in messages.
 std::string InputName(const std::string& path);
 
-struct InputFile {
-  std::string name;
-  int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
+// The device and inode of a file, which name it whatever path led to it.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// An open input, closed when it goes; standard input stays open.
+class InputFile {
+ public:
+  InputFile(std::string name, int fd, FileIdentity identity);
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&&) = delete;
+  ~InputFile();
+
+  const std::string& name() const { return name_; }
+  int fd() const { return fd_; }
+  FileIdentity identity() const { return identity_; }
+
+ private:
+  std::string name_;
+  int fd_;
+  FileIdentity identity_;
 };
 
 // Opens every input before anything is written, so that a missing file stops
 // the run with no output at all. Folders are refused here, not at the first read.
 std::optional<std::vector<InputFile>> OpenInputs(const std::vector<std::string>& paths,
                                                  std::string& error);
-void CloseInputs(std::vector<InputFile>& inputs);
 
 // Fills buffer with up to capacity bytes, fewer only at the end of the input.
 // False on a read error.
@@ -51,7 +65,7 @@ class Output {
   const std::string& name() const { return name_; }
   // The file that the output already is, when it is one, for the check that
   // no input is overwritten.
-  std::optional<std::pair<dev_t, ino_t>> ExistingFile() const { return existing_; }
+  std::optional<FileIdentity> ExistingFile() const { return existing_; }
 
   bool Write(std::string_view bytes, std::string& error);
   bool Finish(std::string& error);
@@ -62,7 +76,7 @@ class Output {
   int fd_ = -1;
   bool owns_fd_ = false;
   std::unique_ptr<QSaveFile> save_file_;
-  std::optional<std::pair<dev_t, ino_t>> existing_;
+  std::optional<FileIdentity> existing_;
 };
 
 // The system's text for an errno value.
