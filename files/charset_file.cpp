@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -31,14 +30,7 @@ std::string DefaultPath() {
 // Paths are in the file system's encoding, messages in the code page; what
 // the code page lacks shows as '?', one for each character.
 ByteString PathInWindows1251(const std::string& path) {
-  const QList<uint> characters = QFile::decodeName(QByteArray::fromStdString(path)).toUcs4();
-  ByteString text;
-  text.reserve(static_cast<std::size_t>(characters.size()));
-  for (uint c : characters) {
-    text.push_back(
-        static_cast<char>(c > 0xFFFF ? '?' : UnicodeToWindows1251(static_cast<char16_t>(c))));
-  }
-  return text;
+  return Windows1251FromUtf8(QFile::decodeName(QByteArray::fromStdString(path)).toStdString());
 }
 
 void ShowFileError(std::string_view what_utf8, const std::string& path) {

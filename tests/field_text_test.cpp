@@ -98,10 +98,10 @@ void FieldTextTest::PaneTextReadsBack() {
 }
 
 void FieldTextTest::CellKeepsLineBreakBytesApart() {
-  QCOMPARE(CellTextFromBytes("a\r\nb\rc\nd"), u"a\r\nb\rc\nd"_s);
-  QCOMPARE(Bytes(BytesFromCellText(u"\r\n\r"_s)), QByteArray("\r\n\r"));
+  QCOMPARE(QStringFromWindows1251("a\r\nb\rc\nd"), u"a\r\nb\rc\nd"_s);
+  QCOMPARE(Bytes(Windows1251FromQString(u"\r\n\r"_s)), QByteArray("\r\n\r"));
   // The pane's stand-ins mean nothing in a cell.
-  QCOMPARE(Bytes(BytesFromCellText(u"\u240D\u2029"_s)), QByteArray("??"));
+  QCOMPARE(Bytes(Windows1251FromQString(u"\u240D\u2029"_s)), QByteArray("??"));
 }
 
 void FieldTextTest::CellTextReadsBack_data() {
@@ -116,7 +116,7 @@ void FieldTextTest::CellTextReadsBack_data() {
 void FieldTextTest::CellTextReadsBack() {
   QFETCH(QString, text);
   QFETCH(QByteArray, bytes);
-  QCOMPARE(Bytes(BytesFromCellText(text)), bytes);
+  QCOMPARE(Bytes(Windows1251FromQString(text)), bytes);
 }
 
 void FieldTextTest::ShowingANewTextLeavesExactlyIt_data() {

@@ -10,11 +10,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <cstdint>
 #include <limits>
 
 #include "core/screen.h"
-#include "core/windows1251.h"
+#include "ui/field_text.h"
 #include "ui/main_window.h"
 
 namespace runemill {
@@ -24,23 +23,6 @@ namespace {
 constexpr qsizetype kMaxPathLength = 259;
 
 constexpr QSize kInputDialogOuterSize(300, 130);
-
-QString FromWindows1251(std::string_view bytes) {
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text[static_cast<qsizetype>(i)] =
-        QChar(Windows1251ToUnicode(static_cast<std::uint8_t>(bytes[i])));
-  }
-  return text;
-}
-
-ByteString ToWindows1251(const QString& text) {
-  ByteString bytes(static_cast<std::size_t>(text.size()), '\0');
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    bytes[static_cast<std::size_t>(i)] = static_cast<char>(UnicodeToWindows1251(text[i].unicode()));
-  }
-  return bytes;
-}
 
 // Widgets abort the process without a QApplication; a dialog that cannot be shown answers as if
 // cancelled instead.
@@ -59,7 +41,7 @@ int RunModal(QDialog& dialog) {
 // brackets at the end of its text, so a description that does not already end in its own
 // patterns gets them appended.
 QStringList NameFilters(std::string_view type_pattern) {
-  const QStringList fields = FromWindows1251(type_pattern).split(u'|');
+  const QStringList fields = QStringFromWindows1251(type_pattern).split(u'|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
     const QString patterns = QString(fields[i + 1]).replace(u';', u' ').simplified();
@@ -96,7 +78,7 @@ enum class PathPurpose { kSave, kOpen };
 std::string AskPath(PathPurpose purpose, std::string_view title, std::string_view default_path,
                     std::string_view type_pattern, int pattern_index) {
   if (!CanShowDialogs()) return {};
-  PathDialog dialog(MainWindowWidget(), FromWindows1251(title));
+  PathDialog dialog(MainWindowWidget(), QStringFromWindows1251(title));
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(purpose == PathPurpose::kSave ? QFileDialog::AcceptSave
                                                      : QFileDialog::AcceptOpen);
@@ -196,15 +178,15 @@ std::string AskOpenPath(std::string_view title, std::string_view default_path,
 
 ByteString AskText(std::string_view title, std::string_view prompt, std::string_view default_text) {
   if (!CanShowDialogs()) return {};
-  InputDialog dialog(MainWindowWidget(), FromWindows1251(title), FromWindows1251(prompt),
-                     FromWindows1251(default_text));
+  InputDialog dialog(MainWindowWidget(), QStringFromWindows1251(title),
+                     QStringFromWindows1251(prompt), QStringFromWindows1251(default_text));
   if (RunModal(dialog) != QDialog::Accepted) return {};
-  return ToWindows1251(dialog.Text());
+  return Windows1251FromQString(dialog.Text());
 }
 
 void ShowMessage(std::string_view title, std::string_view text) {
   if (!CanShowDialogs()) return;
-  QMessageBox box(QMessageBox::NoIcon, FromWindows1251(title), FromWindows1251(text),
+  QMessageBox box(QMessageBox::NoIcon, QStringFromWindows1251(title), QStringFromWindows1251(text),
                   QMessageBox::Ok, MainWindowWidget());
   // Plain text, so that a line feed starts a new line and nothing reads as markup.
   box.setTextFormat(Qt::PlainText);

@@ -16,12 +16,13 @@ namespace {
 
 QChar CharOfByte(char byte) { return QChar(Windows1251ToUnicode(static_cast<std::uint8_t>(byte))); }
 
-enum class FieldKind { kCell, kPane };
+// How line breaks read back: as the characters they are, or as a pane shows
+// them (paragraph and line separators are CR LF, the control pictures the lone
+// CR and LF they stand for).
+enum class LineBreaks { kAsCharacters, kAsInAPane };
 
-// A character outside the Basic Multilingual Plane is one character to the
-// user, so it becomes one '?', not one per surrogate.
-ByteString EncodeText(const QString& text, FieldKind kind) {
-  const bool pane = kind == FieldKind::kPane;
+ByteString EncodeText(const QString& text, LineBreaks line_breaks) {
+  const bool pane = line_breaks == LineBreaks::kAsInAPane;
   ByteString bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -93,14 +94,16 @@ bool IsCanonical(char16_t unit) {
 
 }  // namespace
 
-QString CellTextFromBytes(std::string_view bytes) {
+QString QStringFromWindows1251(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (char byte : bytes) text.append(CharOfByte(byte));
   return text;
 }
 
-ByteString BytesFromCellText(const QString& text) { return EncodeText(text, FieldKind::kCell); }
+ByteString Windows1251FromQString(const QString& text) {
+  return EncodeText(text, LineBreaks::kAsCharacters);
+}
 
 QString PaneTextFromBytes(std::string_view bytes) {
   // Texts of many megabytes: one table look-up per byte, written in place.
@@ -129,7 +132,7 @@ QString PaneTextFromBytes(std::string_view bytes) {
 }
 
 ByteString BytesFromPaneText(const QString& raw_text) {
-  return EncodeText(raw_text, FieldKind::kPane);
+  return EncodeText(raw_text, LineBreaks::kAsInAPane);
 }
 
 QString CellToolTip(int byte) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// The fields hold Unicode text; the program thinks in Windows-1251 bytes.
-// These conversions decide how every byte 1..255 looks in a field and make
-// sure that it reads back as the same byte.
+// The toolkit holds Unicode text; the program thinks in Windows-1251 bytes.
+// These conversions decide how every byte 1..255 looks in a field or a dialog
+// and make sure that it reads back as the same byte. A character outside the
+// Basic Multilingual Plane is one character to the user, so it reads back as
+// one '?', not one per surrogate.
 
 #include <QMetaObject>
 #include <QString>
@@ -16,10 +18,10 @@ class QTextDocument;
 
 namespace runemill {
 
-// A line edit keeps CR and LF as ordinary characters, so a cell shows every
-// byte as its own character.
-QString CellTextFromBytes(std::string_view bytes);
-ByteString BytesFromCellText(const QString& text);
+// Every byte as its own character: the cells, whose line edits keep CR and LF
+// as ordinary characters, and the dialogs' titles, prompts, messages and answers.
+QString QStringFromWindows1251(std::string_view bytes);
+ByteString Windows1251FromQString(const QString& text);
 
 // A text document turns both CR and LF into paragraph breaks, so only the pair
 // CR LF may become one; a lone CR or LF is shown by its control picture

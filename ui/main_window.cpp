@@ -255,7 +255,7 @@ void MainWindow::SetText(ControlId id, std::string_view text) {
   if (id < kCellCount) {
     // setText() reports textChanged only, never textEdited, which the grid listens to.
     QLineEdit* cell = grid_->Cell(id);
-    cell->setText(CellTextFromBytes(text));
+    cell->setText(QStringFromWindows1251(text));
     // A long entry shows its start, not its end.
     cell->setCursorPosition(0);
     return;
@@ -271,7 +271,7 @@ void MainWindow::SetPaneStrategy(PaneStrategy strategy) {
 }
 
 ByteString MainWindow::Text(ControlId id) const {
-  if (id < kCellCount) return BytesFromCellText(grid_->Cell(id)->text());
+  if (id < kCellCount) return Windows1251FromQString(grid_->Cell(id)->text());
   return PaneTextOf(id).Bytes();
 }
 
