@@ -94,7 +94,7 @@ TEST_F(EventLoopTest, ResetCommandsWriteTheirPresetAndConvert) {
 
 TEST_F(EventLoopTest, ExitCloseAndEscapeEndTheLoopAfterTheTurn) {
   EXPECT_EQ(RunTurn(CommandEvent(Command::kExit)), TurnOutcome::kQuit);
-  EXPECT_EQ(RunTurn(stand_in::CloseEvent()), TurnOutcome::kQuit);
+  EXPECT_EQ(RunTurn(CloseEvent()), TurnOutcome::kQuit);
 
   // Escape during a command's turn: the command is still carried out.
   ProgramTable().SetEntry('a', "Z");
@@ -104,7 +104,7 @@ TEST_F(EventLoopTest, ExitCloseAndEscapeEndTheLoopAfterTheTurn) {
   EXPECT_EQ(field(kResultPane), "a");
 
   // The press is taken once.
-  EXPECT_EQ(RunTurn(stand_in::OtherEvent()), TurnOutcome::kContinue);
+  EXPECT_EQ(RunTurn(OtherEvent()), TurnOutcome::kContinue);
 }
 
 TEST_F(EventLoopTest, RunEventLoopStopsAtExitAndLeavesTheRestQueued) {

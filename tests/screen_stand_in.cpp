@@ -22,14 +22,6 @@ void UserSetsText(ControlId id, std::string_view text) {
   s.events.push_back(FieldEvent(id, FieldEventKind::kTextChanged));
 }
 
-WindowEvent CloseEvent() {
-  WindowEvent e;
-  e.kind = EventKind::kClose;
-  return e;
-}
-
-WindowEvent OtherEvent() { return WindowEvent(); }
-
 namespace {
 
 std::string TakeAnswer(std::deque<std::string>& answers) {
@@ -79,7 +71,7 @@ void ShowMessage(std::string_view title, std::string_view text) {
 WindowEvent WaitForEvent() {
   // A test that lets the loop wait past its script would hang; closing the
   // window ends the loop instead.
-  if (TheScreen().events.empty()) return stand_in::CloseEvent();
+  if (TheScreen().events.empty()) return CloseEvent();
   WindowEvent e = TheScreen().events.front();
   TheScreen().events.pop_front();
   return e;

@@ -50,7 +50,4 @@ void Reset();
 // text-changed event, as a real field does.
 void UserSetsText(ControlId id, std::string_view text);
 
-WindowEvent CloseEvent();
-WindowEvent OtherEvent();
-
 }  // namespace runemill::stand_in

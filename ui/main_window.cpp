@@ -353,7 +353,7 @@ bool MainWindow::TakeKey(QObject* receiver, QKeyEvent* key) {
   // Escape in the menu bar's keyboard mode only leaves that mode.
   if (key->key() == Qt::Key_Escape && receiver != menuBar()) {
     escape_pressed_ = true;
-    Queue(WindowEvent{});
+    Queue(OtherEvent());
     return true;
   }
   return false;
@@ -368,20 +368,13 @@ void MainWindow::TakeDrag(QDropEvent* drag) {
   }
   drag->setDropAction(Qt::CopyAction);
   drag->accept();
-  if (drag->type() == QEvent::Drop) {
-    WindowEvent event;
-    event.kind = EventKind::kDrop;
-    event.drop_list = std::move(*drop_list);
-    Queue(std::move(event));
-  }
+  if (drag->type() == QEvent::Drop) Queue(DropEvent(std::move(*drop_list)));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Whether to end is the event loop's decision.
   event->ignore();
-  WindowEvent close;
-  close.kind = EventKind::kClose;
-  Queue(std::move(close));
+  Queue(CloseEvent());
 }
 
 MainWindow* g_window = nullptr;

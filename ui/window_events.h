@@ -33,35 +33,29 @@ inline constexpr int kCommandCount = 13;
 enum class EventKind { kCommand, kClose, kDrop, kField, kOther };
 enum class FieldEventKind { kTextChanged, kFocusGained, kFocusLost };
 
+// Every member has a default, so that the makers below name only what their
+// kind uses.
 struct WindowEvent {
   EventKind kind = EventKind::kOther;
   Command command = Command::kExit;                          // kCommand
-  std::string drop_list;                                     // kDrop: local paths joined by '\n'
+  std::string drop_list{};                                   // kDrop: local paths joined by '\n'
   ControlId control_id = -1;                                 // kField
   FieldEventKind field_kind = FieldEventKind::kTextChanged;  // kField
 };
 
+// The events of each kind; the window raises them, and the tests script them.
 inline WindowEvent CommandEvent(Command command) {
-  WindowEvent event;
-  event.kind = EventKind::kCommand;
-  event.command = command;
-  return event;
+  return {.kind = EventKind::kCommand, .command = command};
 }
-
 inline WindowEvent FieldEvent(ControlId id, FieldEventKind kind) {
-  WindowEvent event;
-  event.kind = EventKind::kField;
-  event.control_id = id;
-  event.field_kind = kind;
-  return event;
+  return {.kind = EventKind::kField, .control_id = id, .field_kind = kind};
 }
-
 inline WindowEvent DropEvent(std::string drop_list) {
-  WindowEvent event;
-  event.kind = EventKind::kDrop;
-  event.drop_list = std::move(drop_list);
-  return event;
+  return {.kind = EventKind::kDrop, .drop_list = std::move(drop_list)};
 }
+inline WindowEvent CloseEvent() { return {.kind = EventKind::kClose}; }
+// One that only wakes the loop for a turn, such as the press of Escape.
+inline WindowEvent OtherEvent() { return {.kind = EventKind::kOther}; }
 
 // Blocks until the window has an event for the loop.
 WindowEvent WaitForEvent();
