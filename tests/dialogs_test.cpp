@@ -1,3 +1,5 @@
+#include "ui/dialogs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
 #include "core/windows1251.h"
 #include "modal_driver.h"
 

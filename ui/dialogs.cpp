@@ -1,3 +1,5 @@
+#include "dialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -12,17 +14,12 @@
 
 #include <limits>
 
-#include "core/screen.h"
 #include "ui/field_text.h"
 #include "ui/main_window.h"
+#include "ui/window_placement.h"
 
 namespace runemill {
 namespace {
-
-// The longest path a caller can be handed; a longer choice counts as no choice.
-constexpr qsizetype kMaxPathLength = 259;
-
-constexpr QSize kInputDialogOuterSize(300, 130);
 
 // Widgets abort the process without a QApplication; a dialog that cannot be shown answers as if
 // cancelled instead.
@@ -153,11 +150,9 @@ class InputDialog : public QDialog {
       frame = owner->window()->windowHandle()->frameMargins();
     }
     setFixedSize(kInputDialogOuterSize.shrunkBy(frame));
-    // Centred on the screen rather than over the main window; move() places the frame.
+    // move() places the frame.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->geometry();
-      move(area.x() + area.width() / 2 - kInputDialogOuterSize.width() / 2,
-           area.y() + area.height() / 2 - kInputDialogOuterSize.height() / 2);
+      move(CentredTopLeft(screen->geometry(), kInputDialogOuterSize));
     }
   }
 
