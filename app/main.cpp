@@ -5,7 +5,7 @@
 
 #include "core/substitution_table.h"
 #include "ui/event_loop.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "core/text_conversion.h"
 #include "ui/event_loop.h"
 #include "ui/field_text.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 
 namespace runemill {
 namespace {

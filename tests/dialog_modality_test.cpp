@@ -11,7 +11,7 @@
 
 #include "core/screen.h"
 #include "modal_driver.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 #include "ui/window_events.h"
 
 namespace runemill {

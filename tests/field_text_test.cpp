@@ -12,7 +12,7 @@
 #include "core/substitution_table.h"
 #include "core/text_conversion.h"
 #include "ui/event_loop.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 #include "ui/window_events.h"
 
 namespace runemill {

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 
 #include <QApplication>
 #include <QClipboard>

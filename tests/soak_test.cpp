@@ -48,7 +48,7 @@
 #include "core/text_conversion.h"
 #include "files/dropped_file_import.h"
 #include "ui/event_loop.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 #include "ui/window_events.h"
 
 namespace runemill {

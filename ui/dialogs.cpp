@@ -15,7 +15,7 @@
 #include <limits>
 
 #include "ui/field_text.h"
-#include "ui/main_window.h"
+#include "ui/program_window.h"
 #include "ui/window_placement.h"
 
 namespace runemill {
