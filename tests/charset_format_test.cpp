@@ -116,15 +116,6 @@ TEST(ReadCharsetLines, WholeFiles) {
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.file), c.expected) << c.name;
 }
 
-SubstitutionTable IdentityTable() {
-  SubstitutionTable table;
-  for (int b = 1; b < 256; ++b) {
-    table.SetEntry(static_cast<std::uint8_t>(b), std::string(1, static_cast<char>(b)));
-  }
-  table.SetEntry(0, "{0}");
-  return table;
-}
-
 TEST(WriteCharsetText, IdentityTableAsTheFixture) {
   EXPECT_EQ(WriteCharsetText(IdentityTable()), file_test::Fixture("identity.charset"));
 }

@@ -30,23 +30,14 @@
 namespace runemill {
 namespace {
 
+using file_test::Entries;
+using file_test::kCreateError;
+using file_test::kErrorTitle;
+using file_test::kReadError;
 using file_test::NamesIn;
 using file_test::ReadBytes;
+using file_test::TableEntries;
 using file_test::WriteBytes;
-using Entries = std::array<ByteString, kCellCount>;
-
-const std::string kErrorTitle = "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
-const std::string kCreateError =
-    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF1\xEE\xE7\xE4\xE0\xED\xE8\xFF \xF4\xE0\xE9\xEB\xE0\n";
-const std::string kReadError = "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF\n";
-
-Entries TableEntries() {
-  Entries entries;
-  for (int b = 0; b < kCellCount; ++b) {
-    entries[b] = ProgramTable().GetEntry(static_cast<std::uint8_t>(b));
-  }
-  return entries;
-}
 
 // A table whose charset file is neither the old file nor the identity one.
 void FillTable() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Files for the tests of files/: whole-file reads and writes, sparse files,
-// folder listings, and a child process that runs as an ordinary user.
+// folder listings, a child process that runs as an ordinary user, the file
+// commands' messages, and the program's table to compare before and after.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +22,27 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shared_types.h"
+#include "core/substitution_table.h"
+
 namespace runemill::file_test {
+
+// The file commands' messages, as the Windows-1251 bytes that reach the dialogs.
+inline const std::string kErrorTitle = "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
+inline const std::string kCreateError =  // Ошибка создания файла
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF1\xEE\xE7\xE4\xE0\xED\xE8\xFF \xF4\xE0\xE9\xEB\xE0\n";
+inline const std::string kReadError =  // Ошибка чтения
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF\n";
+
+// The program's table, entry by entry.
+using Entries = std::array<ByteString, kCellCount>;
+inline Entries TableEntries() {
+  Entries entries;
+  for (int b = 0; b < kCellCount; ++b) {
+    entries[b] = ProgramTable().GetEntry(static_cast<std::uint8_t>(b));
+  }
+  return entries;
+}
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

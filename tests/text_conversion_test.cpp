@@ -10,14 +10,6 @@
 namespace runemill {
 namespace {
 
-SubstitutionTable IdentityTable() {
-  SubstitutionTable table;
-  for (int b = 1; b < 256; ++b)
-    table.SetEntry(static_cast<std::uint8_t>(b), ByteString(1, static_cast<char>(b)));
-  table.SetEntry(0, "{0}");
-  return table;
-}
-
 ByteString NaiveConvert(std::string_view text, const SubstitutionTable& table) {
   ByteString out;
   for (char c : text) out += table.GetEntry(static_cast<unsigned char>(c));
