@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
   // Lets a Wayland desktop match the window to the installed desktop entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.runemill.Runemill"));
 
+  // Creates the one table; table and window are free functions the linker binds, not virtual calls.
   runemill::ProgramTable();
   runemill::CreateMainWindow();
   // Start with the identity table; nothing is converted until the user acts.
