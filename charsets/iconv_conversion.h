@@ -12,10 +12,10 @@ namespace runemill {
 // What makes a conversion fail.
 enum class IconvStrictness {
   // A byte not valid in the source encoding, a character the target lacks, or
-  // one that iconv replaced by a stand-in of its own choosing.
+  // one that iconv replaced by another of its own choosing.
   kStrict,
   // Only a byte not valid in the source encoding or a character the target
-  // lacks; iconv's own stand-ins are taken.
+  // lacks; what iconv replaces on its own is taken.
   kLenient,
 };
 
