@@ -43,11 +43,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t m
   const bool regular_only = kinds == FileKinds::kRegularOnly;
   // A zero byte would end the path early and name some other file.
   if (path.find('\0') != std::string::npos) return refuse(std::strerror(EINVAL));
-  // Opening a FIFO for reading would wait for a writer; without blocking it
-  // returns at once. The kind is then told from the open descriptor, so that
-  // nothing can be swapped in between the test and the read.
-  const int blocking = regular_only ? O_NONBLOCK : 0;
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | blocking));
+  // Opening a FIFO for reading waits for a writer; where a FIFO is refused
+  // anyway, it is opened without waiting. The kind is then told from the open
+  // descriptor, so that nothing can be swapped in between the test and the read.
+  const int no_wait = regular_only ? O_NONBLOCK : 0;
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | no_wait));
   if (file.get() < 0) return refuse(std::strerror(errno));
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return refuse(std::strerror(errno));
