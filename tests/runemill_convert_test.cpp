@@ -217,6 +217,22 @@ TEST_F(RunemillConvert, FailuresSayWhichFileAndWhyInOneLine) {
   }
 }
 
+// A table is read to its end whatever it is: from a pipe too, across the
+// reader's steps of 64 KiB. Above the limit it is refused by its size.
+TEST_F(RunemillConvert, TablesComeThroughPipesAndNotAboveTheLimit) {
+  std::string padded;
+  for (int i = 0; i < 10000; ++i) padded += "999=a line of no entry\r\n";
+  padded += ReadBytes(Path("t.charset"));
+  Outcome run = RunConvert({"-t", "/dev/stdin", Path("in1")}, padded);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, ConvertText(input_, table_));
+
+  file_test::MakeSparseFile(Path("huge.charset"), kMaxCharsetFileSize + 1);
+  run = RunConvert({"--invert", Path("huge.charset")});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "runemill-convert: " + Path("huge.charset") + ": larger than 64 MiB\n");
+}
+
 TEST_F(RunemillConvert, HelpAndVersion) {
   const Outcome help = RunConvert({"--help"});
   EXPECT_EQ(help.exit_code, 0);
