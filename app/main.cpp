@@ -6,6 +6,7 @@
 #include "core/substitution_table.h"
 #include "ui/event_loop.h"
 #include "ui/program_window.h"
+#include "ui/toolkit_translation.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(default_handler);
   // Lets a Wayland desktop match the window to the installed desktop entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.runemill.Runemill"));
+  runemill::InstallToolkitTranslation();
 
   // Creates the one table; table and window are free functions the linker binds, not virtual calls.
   runemill::ProgramTable();

@@ -82,8 +82,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   // QSaveFile refuses an existing file that may not be written to, as
-  // emptying it in place would fail, and never falls back to writing in place.
+  // emptying it in place would fail. A folder that may not be written to
+  // leaves no room for the temporary file; an existing file there that may be
+  // written is then written in place, as the user asked, rather than refused.
   QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (replacing) {
     // QSaveFile carries the permission bits over but not the owner, so a file

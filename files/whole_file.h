@@ -33,7 +33,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t m
 // failure, and then the target keeps its old content and no temporary file is
 // left. An existing target keeps its permission bits and, where the process may
 // give it away, its owner; one that may not be written to is refused, as it
-// would be if it were emptied in place.
+// would be if it were emptied in place. Only where the folder may not be
+// written to, an existing target that may be is emptied and written in place;
+// a failure there is reported too, but may leave the target cut short.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace runemill

@@ -258,18 +258,19 @@ TEST_F(CharsetFileTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
 
 TEST_F(CharsetFileTest, WhatTheUserMayNotWriteIsLeftAlone) {
   // The user may create files in the folder, but may not write to the
-  // read-only file, nor create anything in the read-only subfolder, although
-  // the file in there is open to all.
+  // read-only file; in the read-only subfolder the user may neither create a
+  // file nor write to the read-only one.
   ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
   WriteBytes(Path("read_only.charset"), "kept");
   ASSERT_EQ(::chmod(Path("read_only.charset").c_str(), 0444), 0);
   ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
-  WriteBytes(Path("locked/open.charset"), "kept too");
-  ASSERT_EQ(::chmod(Path("locked/open.charset").c_str(), 0666), 0);
+  WriteBytes(Path("locked/read_only.charset"), "kept too");
+  ASSERT_EQ(::chmod(Path("locked/read_only.charset").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
 
   file_test::ExpectAsOrdinaryUser([this] {
-    for (const std::string& target : {Path("read_only.charset"), Path("locked/open.charset")}) {
+    for (const std::string& target : {Path("read_only.charset"), Path("locked/read_only.charset"),
+                                      Path("locked/new.charset")}) {
       screen().messages.clear();
       Save(target);
       ASSERT_EQ(screen().messages.size(), 1u) << target;
@@ -277,10 +278,48 @@ TEST_F(CharsetFileTest, WhatTheUserMayNotWriteIsLeftAlone) {
     }
   });
   EXPECT_EQ(ReadBytes(Path("read_only.charset")), "kept");
-  EXPECT_EQ(ReadBytes(Path("locked/open.charset")), "kept too");
+  EXPECT_EQ(ReadBytes(Path("locked/read_only.charset")), "kept too");
   EXPECT_EQ(NamesIn(Folder()), (std::vector<std::string>{"locked", "read_only.charset"}));
-  EXPECT_EQ(NamesIn(Path("locked")), std::vector<std::string>{"open.charset"});
+  EXPECT_EQ(NamesIn(Path("locked")), std::vector<std::string>{"read_only.charset"});
   ::chmod(Path("locked").c_str(), 0755);  // so that an ordinary user's test run can clean up
+}
+
+// Where the folder has no room for a temporary file, a file that the user may
+// write is written in place; wherever the folder allows it, the save stays a
+// new file renamed over the old one.
+TEST_F(CharsetFileTest, AFileInAFolderThatMayNotBeWrittenIsWrittenInPlace) {
+  ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
+  for (const char* folder : {"locked", "open"}) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
+    const std::string target = Path(std::string(folder) + "/table.charset");
+    WriteBytes(target, std::string(5000, 'x'));
+    ASSERT_EQ(::chmod(target.c_str(), 0646), 0);
+  }
+  ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(Path("open").c_str(), 0777), 0);
+  const auto inode = [](const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+  };
+  const ino_t locked_before = inode(Path("locked/table.charset"));
+  const ino_t open_before = inode(Path("open/table.charset"));
+
+  file_test::ExpectAsOrdinaryUser([this] {
+    for (const char* folder : {"locked", "open"}) {
+      Save(Path(std::string(folder) + "/table"));
+      EXPECT_TRUE(screen().messages.empty()) << folder;
+    }
+  });
+  for (const char* folder : {"locked", "open"}) {
+    const std::string target = Path(std::string(folder) + "/table.charset");
+    EXPECT_EQ(ReadBytes(target), Fixture("identity.charset")) << folder;
+    EXPECT_EQ(file_test::Mode(target), 0646u) << folder;
+    EXPECT_EQ(NamesIn(Path(folder)), std::vector<std::string>{"table.charset"}) << folder;
+  }
+  EXPECT_EQ(inode(Path("locked/table.charset")), locked_before);
+  EXPECT_NE(inode(Path("open/table.charset")), open_before);
+  ::chmod(Path("locked").c_str(), 0755);
 }
 
 TEST_F(CharsetFileTest, LoadShowsEachLineInItsCellAndDoesNotConvert) {

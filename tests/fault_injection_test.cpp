@@ -148,6 +148,44 @@ TEST_F(FaultInjectionTest, ASaveThatFailsKeepsThePreviousFileAndSaysSo) {
   }
 }
 
+// A folder without room for a temporary file has the file written in place;
+// a failure there must still reach the user.
+TEST_F(FaultInjectionTest, AnInPlaceSaveThatFailsSaysSo) {
+  failing_io::Fault fsync_fails;
+  fsync_fails.fsync_error = EIO;
+  failing_io::Fault write_lost_later;
+  write_lost_later.fsync_error = EIO;
+  write_lost_later.close_error = EIO;
+  const FaultCase cases[] = {
+      {"disk full at once", WriteStopsAfter(0)},
+      {"disk full half-way", WriteStopsAfter(900)},
+      {"write error half-way", WriteStopsAfter(1000, EIO)},
+      {"sync to disk fails", fsync_fails},
+      {"a write lost after it was taken", write_lost_later},
+  };
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+  const std::string locked = Path("locked");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0777), 0);
+  const std::string target = locked + "/kept.charset";
+  WriteBytes(target, "065=old\r\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+
+  file_test::ExpectAsOrdinaryUser([&] {
+    for (const FaultCase& c : cases) {
+      FillTable();
+      SaveUnder(c.fault, target);
+      ASSERT_EQ(screen().messages.size(), 1u) << c.name;
+      EXPECT_EQ(screen().messages[0].text, kCreateError + target) << c.name;
+    }
+    // Without a fault the same save goes through, so the failures above were the faults'.
+    SaveUnder(failing_io::Fault{}, target);
+    EXPECT_TRUE(screen().messages.empty());
+  });
+  EXPECT_EQ(NamesIn(locked), std::vector<std::string>{"kept.charset"});
+  ::chmod(locked.c_str(), 0755);  // so that an ordinary user's test run can clean up
+}
+
 // A file size limit stops the write with SIGXFSZ ignored, as a full disk
 // does; in a child process, so that the limit cannot outlive the case.
 TEST_F(FaultInjectionTest, ASaveBeyondTheFileSizeLimitKeepsThePreviousFile) {

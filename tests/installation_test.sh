@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the project, or builds its Debian package with CPack and unpacks it,
 # into a temporary folder and checks what a desktop gets: the program, a valid
-# desktop entry and AppStream file that name it, the icon at every size, and
-# the table library byte for byte. The package must also name the Debian
+# desktop entry and AppStream file that name it, the icon at every size, the
+# manual pages, the completion, the copyright file and changelog, and the
+# table library byte for byte. The package must also name the Debian
 # package of every library the programs link, and those libraries must resolve.
 #   installation_test.sh install|package BUILD_DIR SOURCE_DIR
 set -u
@@ -57,6 +58,15 @@ check_tree() {
   else
     fail "no metainfo file $app_id.metainfo.xml"
   fi
+
+  for page in runemill runemill-convert; do
+    gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "no manual page $page.1.gz"
+  done
+  [ -s "$prefix/share/bash-completion/completions/runemill-convert" ] ||
+    fail "no bash completion for runemill-convert"
+  grep -q '^License: GPL-3+$' "$prefix/share/doc/runemill/copyright" 2>/dev/null ||
+    fail "no copyright file naming the GPL-3+"
+  gzip -t "$prefix/share/doc/runemill/changelog.gz" 2>/dev/null || fail "no changelog.gz"
 
   tables="$prefix/share/runemill/charsets"
   (cd "$source/charsets" && ls -- *.charset) >"$work/expected-tables"
