@@ -1,0 +1,198 @@
+#include "repair/lost_byte_restoration.h"
+
+#include <algorithm>
+
+#include "repair/language_model.h"
+#include "repair/utf8.h"
+
+namespace runemill::repair {
+namespace {
+
+bool InRange(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
+
+// The characters that filling the lost slots of a sequence with candidate
+// bytes gives, in the order of the bytes; at most two lost slots are filled,
+// since more would guess most of a character.
+std::u32string Fillings(std::uint8_t lead, const std::array<int, 3>& slots, int count,
+                        const std::vector<std::uint8_t>& candidates) {
+  std::u32string found;
+  int lost = 0;
+  for (int k = 0; k < count; ++k) lost += slots[k] < 0;
+  if (lost > 2 || candidates.empty()) return found;
+  std::array<std::uint8_t, 3> bytes{};
+  const auto fill = [&](auto& self, int k) -> void {
+    if (k == count) {
+      char32_t c = lead & (0x3F >> count);
+      for (int j = 0; j < count; ++j) c = (c << 6) | (bytes[j] & 0x3F);
+      found += c;
+      return;
+    }
+    const std::uint8_t low = k == 0 ? FirstContinuationLow(lead) : 0x80;
+    const std::uint8_t high = k == 0 ? FirstContinuationHigh(lead) : 0xBF;
+    if (slots[k] >= 0) {
+      bytes[k] = static_cast<std::uint8_t>(slots[k]);
+      self(self, k + 1);
+      return;
+    }
+    for (std::uint8_t candidate : candidates) {
+      if (!InRange(candidate, low, high)) continue;
+      bytes[k] = candidate;
+      self(self, k + 1);
+    }
+  };
+  fill(fill, 0);
+  return found;
+}
+
+}  // namespace
+
+RestoringUtf8Decoder::RestoringUtf8Decoder(std::span<const std::uint8_t> lost_candidates,
+                                           InvalidBytes invalid)
+    : lost_candidates_(lost_candidates.begin(), lost_candidates.end()), invalid_(invalid) {}
+
+std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd end) {
+  const bool restoring = !lost_candidates_.empty();
+  const std::size_t n = bytes.size();
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t lead = in[i];
+    if (lead < 0x80) {
+      held_ += lead;
+      ++i;
+      continue;
+    }
+    const int count = ContinuationCount(lead);
+    if (count > 0 && i + count < n &&
+        InRange(in[i + 1], FirstContinuationLow(lead), FirstContinuationHigh(lead))) {
+      // The common case: a whole valid sequence.
+      char32_t c = lead & (0x3F >> count);
+      bool whole = true;
+      for (int k = 1; k <= count && whole; ++k) {
+        whole = k == 1 || InRange(in[i + k], 0x80, 0xBF);
+        c = (c << 6) | (in[i + k] & 0x3F);
+      }
+      if (whole) {
+        held_ += c;
+        i += count + 1;
+        continue;
+      }
+    }
+    bool invalid = count < 0;
+    std::array<int, 3> slots{};  // a byte, or -1 for a lost one
+    std::size_t next = i + 1;
+    for (int k = 0; k < count && !invalid; ++k) {
+      if (next >= n) {
+        if (end == TextEnd::kGoesOn) return i;
+        if (!restoring) invalid = true;
+        slots[k] = -1;
+        continue;
+      }
+      const std::uint8_t c = in[next];
+      const std::uint8_t low = k == 0 ? FirstContinuationLow(lead) : 0x80;
+      const std::uint8_t high = k == 0 ? FirstContinuationHigh(lead) : 0xBF;
+      if (InRange(c, low, high)) {
+        slots[k] = c;
+        ++next;
+      } else if (InRange(c, 0x80, 0xBF) || !restoring) {
+        invalid = true;
+      } else {
+        slots[k] = -1;
+        if (c == '?') ++next;
+      }
+    }
+    if (!invalid) {
+      const std::u32string fillings = Fillings(lead, slots, count, lost_candidates_);
+      if (fillings.empty() || counts_.restored + counts_.ambiguous >= lost_limit_) {
+        invalid = true;
+      } else {
+        if (fillings.size() == 1) {
+          ++counts_.restored;
+        } else {
+          ++counts_.ambiguous;
+          pending_.push_back({held_.size(), fillings});
+        }
+        held_ += fillings[0];
+        i = next;
+      }
+    }
+    if (invalid) {
+      if (invalid_ == InvalidBytes::kRefuse) return std::string_view::npos;
+      ++counts_.replaced;
+      held_ += kReplacementCharacter;
+      ++i;
+    }
+  }
+  return n;
+}
+
+void RestoringUtf8Decoder::Choose(Pending& pending) {
+  const std::size_t from =
+      pending.index > kRestorationContext ? pending.index - kRestorationContext : 0;
+  const std::size_t to = std::min(held_.size(), pending.index + kRestorationContext + 1);
+  std::u32string window = held_.substr(from, to - from);
+  char32_t best = pending.candidates[0];
+  double best_score = 0;
+  for (std::size_t k = 0; k < pending.candidates.size(); ++k) {
+    window[pending.index - from] = pending.candidates[k];
+    const double score = ScoreText(window).BestTotal();
+    if (k == 0 || score > best_score) {
+      best = pending.candidates[k];
+      best_score = score;
+    }
+  }
+  held_[pending.index] = best;
+}
+
+void RestoringUtf8Decoder::Settle(TextEnd end, std::u32string& out) {
+  std::size_t settled = 0;
+  while (settled < pending_.size() &&
+         (end == TextEnd::kEnds || pending_[settled].index + kRestorationContext < held_.size())) {
+    Choose(pending_[settled]);
+    ++settled;
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));
+  const std::size_t limit = pending_.empty() ? held_.size() : pending_.front().index;
+  out.append(held_, given_, limit - given_);
+  given_ = limit;
+  if (given_ > kRestorationContext) {
+    const std::size_t drop = given_ - kRestorationContext;
+    held_.erase(0, drop);
+    given_ -= drop;
+    for (Pending& p : pending_) p.index -= drop;
+  }
+}
+
+bool RestoringUtf8Decoder::Decode(std::string_view piece, TextEnd end, std::u32string& out) {
+  std::string_view bytes = piece;
+  if (!carry_.empty()) {
+    joined_.assign(carry_);
+    joined_.append(piece);
+    bytes = joined_;
+  }
+  const std::size_t stop = DecodeBytes(bytes, end);
+  if (stop == std::string_view::npos) return false;
+  carry_.assign(bytes.substr(stop));
+  Settle(end, out);
+  return true;
+}
+
+void RestoringUtf8Decoder::ReleaseHeld(std::u32string& out) {
+  carry_.clear();
+  Settle(TextEnd::kEnds, out);
+}
+
+std::optional<std::u32string> DecodeRestoring(std::string_view bytes,
+                                              std::span<const std::uint8_t> lost_candidates,
+                                              InvalidBytes invalid, TextEnd end,
+                                              RestorationCounts* counts, std::size_t lost_limit) {
+  RestoringUtf8Decoder decoder(lost_candidates, invalid);
+  decoder.SetLostLimit(lost_limit);
+  std::u32string text;
+  if (!decoder.Decode(bytes, end, text)) return std::nullopt;
+  if (end == TextEnd::kGoesOn) decoder.ReleaseHeld(text);
+  if (counts != nullptr) *counts = decoder.counts();
+  return text;
+}
+
+}  // namespace runemill::repair
