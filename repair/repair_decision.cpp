@@ -1,0 +1,51 @@
+#include "repair/repair_decision.h"
+
+#include <cmath>
+
+#include "repair/text_classification.h"
+
+namespace runemill::repair {
+namespace {
+
+double Confidence(const std::vector<ChainCandidate>& candidates) {
+  if (candidates.empty()) return 0;
+  const ChainCandidate& best = candidates.front();
+  double sum = 0;
+  for (const ChainCandidate& c : candidates) {
+    if (c.lost == best.lost) sum += std::exp(c.score - best.score);
+  }
+  return 1 / sum;
+}
+
+}  // namespace
+
+RepairDecision DecideRepair(std::string_view beginning, TextEnd end) {
+  RepairDecision decision;
+  const std::string_view sample = CutSample(beginning, kSampleLimit);
+  const TextEnd sample_end = end == TextEnd::kEnds && sample.size() == beginning.size()
+                                 ? TextEnd::kEnds
+                                 : TextEnd::kGoesOn;
+  const TextKind kind = ClassifyText(sample);
+  if (kind == TextKind::kBinary) {
+    decision.outcome = Outcome::kBinary;
+    return decision;
+  }
+  if (kind == TextKind::kNoHighBytes) {
+    decision.outcome = Outcome::kNoCyrillic;
+    return decision;
+  }
+  decision.candidates = SearchChains(sample, sample_end, kKeptCandidates);
+  decision.confidence = Confidence(decision.candidates);
+  if (decision.candidates.empty() || !IsCyrillicText(decision.candidates.front().output)) {
+    decision.outcome = Outcome::kNoCyrillic;
+    return decision;
+  }
+  const Chain& best = decision.candidates.front().chain;
+  decision.outcome =
+      kind == TextKind::kValidUtf8 && best.original == CodePage::kUtf8 && best.mis_readings.empty()
+          ? Outcome::kAlreadyRight
+          : Outcome::kRepaired;
+  return decision;
+}
+
+}  // namespace runemill::repair
