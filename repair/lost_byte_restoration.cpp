@@ -11,14 +11,14 @@ namespace {
 bool InRange(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
 
 // The characters that filling the lost slots of a sequence with candidate
-// bytes gives, in the order of the bytes; at most two lost slots are filled,
-// since more would guess most of a character.
+// bytes gives, in the order of the bytes; only one lost slot is filled, since
+// more would guess most of a character.
 std::u32string Fillings(std::uint8_t lead, const std::array<int, 3>& slots, int count,
                         const std::vector<std::uint8_t>& candidates) {
   std::u32string found;
   int lost = 0;
   for (int k = 0; k < count; ++k) lost += slots[k] < 0;
-  if (lost > 2 || candidates.empty()) return found;
+  if (lost > 1 || candidates.empty()) return found;
   std::array<std::uint8_t, 3> bytes{};
   const auto fill = [&](auto& self, int k) -> void {
     if (k == count) {
