@@ -238,7 +238,24 @@ class Search {
 };
 
 // How many of the best outputs are scored again on their text.
-constexpr std::size_t kRescored = 8;
+constexpr std::size_t kRescored = 16;
+
+// The text in small letters. Outputs that differ only in case are one
+// explanation: a road that turns ALL-CAPS text into small letters is never
+// likelier than the plain reading, whatever the statistics think of capitals.
+std::u32string Folded(std::u32string_view text) {
+  std::u32string folded(text);
+  for (char32_t& c : folded) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F)) {
+      c += 0x20;
+    } else if (c >= 0x400 && c <= 0x40F) {
+      c += 0x50;
+    } else if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) {
+      c += 1;
+    }
+  }
+  return folded;
+}
 
 }  // namespace
 
@@ -267,7 +284,7 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
   });
 
   std::vector<ChainCandidate> candidates;
-  std::unordered_set<std::u32string> outputs;
+  std::unordered_map<std::u32string, std::size_t> folded_outputs;
   for (std::size_t k = 0; k < finals.size() && candidates.size() < std::max(keep, kRescored); ++k) {
     Final& final = finals[k];
     ChainCandidate candidate;
@@ -283,10 +300,14 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
     } else {
       candidate.output = std::move(final.text);
     }
-    if (!outputs.insert(candidate.output).second) continue;
     candidate.language = final.language;
     candidate.score = final.score - kMixedWordCost * CountMixedWords(candidate.output);
-    candidates.push_back(std::move(candidate));
+    const auto [same, added] = folded_outputs.emplace(Folded(candidate.output), candidates.size());
+    if (added) {
+      candidates.push_back(std::move(candidate));
+    } else if (PriorCost(candidate.chain) < PriorCost(candidates[same->second].chain)) {
+      candidates[same->second] = std::move(candidate);
+    }
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const ChainCandidate& a, const ChainCandidate& b) {
