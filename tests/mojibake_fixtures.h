@@ -20,9 +20,10 @@ enum class LostBytes {
 };
 
 // The bytes, written in some page, read as read_as and what was seen saved as
-// saved_as. A character that saved_as lacks is a fixture error.
-inline std::string MisRead(std::string_view bytes, const char* read_as, const char* saved_as,
-                           LostBytes lost = LostBytes::kKeep) {
+// saved_as; nothing when saved_as lacks a character of what was seen.
+inline std::optional<std::string> TryMisRead(std::string_view bytes, const char* read_as,
+                                             const char* saved_as,
+                                             LostBytes lost = LostBytes::kKeep) {
   std::string seen;  // UTF-8
   for (const char byte : bytes) {
     const std::optional<std::string> one = Iconv(std::string_view(&byte, 1), read_as, "UTF-8");
@@ -42,8 +43,14 @@ inline std::string MisRead(std::string_view bytes, const char* read_as, const ch
       seen += "\xEF\xBF\xBD";
     }
   }
-  const std::optional<std::string> saved = Iconv(seen, "UTF-8", saved_as);
-  return saved.value_or("<" + std::string(saved_as) + " lacks a character of " + seen + ">");
+  return Iconv(seen, "UTF-8", saved_as);
+}
+
+// The same where saved_as lacking a character is a fixture error.
+inline std::string MisRead(std::string_view bytes, const char* read_as, const char* saved_as,
+                           LostBytes lost = LostBytes::kKeep) {
+  return TryMisRead(bytes, read_as, saved_as, lost)
+      .value_or("<" + std::string(saved_as) + " lacks a character>");
 }
 
 // UTF-8 text written in a page.
