@@ -92,42 +92,53 @@ class Utf8Stage : public ChainApplication::Stage {
   // target: the page written, or nothing for the output encoding.
   Utf8Stage(std::span<const std::uint8_t> lost_candidates, std::optional<CodePage> target,
             OutputEncoding output)
-      : decoder_(lost_candidates, InvalidBytes::kReplace), target_(target), output_(output) {}
+      : decoder_(lost_candidates, InvalidBytes::kReplace), output_(output) {
+    if (target) target_.emplace(*target);
+  }
 
   std::string_view Apply(std::string_view piece, TextEnd end) override {
-    text_.clear();
-    decoder_.Decode(piece, end, text_);
-    out_.resize(text_.size() * 4);
-    char* at = out_.data();
-    for (char32_t c : text_) {
-      if (c < 0x80) {
-        *at++ = static_cast<char>(c);
-        continue;
-      }
-      if (target_) {
-        const int byte = EncodeLeftByReader(*target_, c);
-        if (byte == kLostByte) ++lost_;
-        *at++ = static_cast<char>(byte == kLostByte ? '?' : byte);
-      } else if (output_ == OutputEncoding::kUtf8) {
-        std::string bytes;
-        if (c < 0x800) {
-          *at++ = static_cast<char>(0xC0 | (c >> 6));
-          *at++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-          AppendUtf8(c, bytes);
-          for (char b : bytes) *at++ = b;
+    const std::u32string_view text = decoder_.DecodeInPlace(piece, end).value_or(U"");
+    out_.resize(text.size() * 4);
+    auto* at = reinterpret_cast<std::uint8_t*>(out_.data());
+    if (target_) {
+      for (char32_t c : text) {
+        int byte = c < 0x80 ? static_cast<int>(c) : EncodeLeftByReader(*target_, c);
+        if (byte == kLostByte) {
+          ++lost_;
+          byte = '?';
         }
-      } else {
-        const int byte = EncodeCharacter(CodePage::kWindows1251, c);
+        *at++ = static_cast<std::uint8_t>(byte);
+      }
+    } else if (output_ == OutputEncoding::kUtf8) {
+      for (char32_t c : text) {
+        if (c < 0x80) {
+          *at++ = static_cast<std::uint8_t>(c);
+        } else if (c < 0x800) {
+          *at++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+          *at++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        } else {
+          *at++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        }
+      }
+    } else {
+      for (char32_t c : text) {
+        const int byte = c < 0x80 ? static_cast<int>(c) : windows1251_(c);
         if (byte < 0 || c == kReplacementCharacter) {
           not_in_windows1251_ += c != kReplacementCharacter;
           *at++ = '?';
         } else {
-          *at++ = static_cast<char>(byte);
+          *at++ = static_cast<std::uint8_t>(byte);
         }
       }
     }
-    out_.resize(static_cast<std::size_t>(at - out_.data()));
+    out_.resize(static_cast<std::size_t>(at - reinterpret_cast<std::uint8_t*>(out_.data())));
     return out_;
   }
 
@@ -142,9 +153,9 @@ class Utf8Stage : public ChainApplication::Stage {
 
  private:
   RestoringUtf8Decoder decoder_;
-  std::optional<CodePage> target_;
+  std::optional<PageEncoder> target_;
   OutputEncoding output_;
-  std::u32string text_;
+  PageEncoder windows1251_{CodePage::kWindows1251};
   std::string out_;
   std::size_t lost_ = 0;
   std::size_t not_in_windows1251_ = 0;

@@ -31,12 +31,12 @@ constexpr std::array<std::array<char32_t, 256>, kSingleBytePageCount> kDecodeTab
 
 int SingleByteIndex(CodePage page) { return static_cast<int>(page) - 1; }
 
-// Every character below this has a direct slot; the few above (typographic
-// marks, box drawing, symbols) are looked up in a short sorted list.
-constexpr char32_t kDirectLimit = 0x500;
-
+// Every character below kDirectLimit has a direct slot; the few above
+// (typographic marks, box drawing, symbols) are looked up in a short sorted
+// list.
 struct Inverse {
   std::array<std::int16_t, kDirectLimit> direct;
+  std::array<std::int16_t, kSymbolsLimit - kSymbolsStart> symbols;
   std::vector<std::pair<char32_t, std::uint8_t>> others;
 };
 
@@ -45,6 +45,7 @@ std::array<Inverse, kSingleBytePageCount> BuildInverses() {
   for (int p = 0; p < kSingleBytePageCount; ++p) {
     Inverse& inverse = inverses[p];
     inverse.direct.fill(-1);
+    inverse.symbols.fill(-1);
     // Downwards, so that a character that two bytes share goes back to the lower.
     for (int b = 255; b >= 0; --b) {
       const char32_t c = kDecodeTables[p][b];
@@ -52,6 +53,9 @@ std::array<Inverse, kSingleBytePageCount> BuildInverses() {
       if (c < kDirectLimit) {
         inverse.direct[c] = static_cast<std::int16_t>(b);
       } else {
+        if (c >= kSymbolsStart && c < kSymbolsLimit) {
+          inverse.symbols[c - kSymbolsStart] = static_cast<std::int16_t>(b);
+        }
         inverse.others.emplace_back(c, static_cast<std::uint8_t>(b));
       }
     }
@@ -106,6 +110,11 @@ int EncodeCharacter(CodePage page, char32_t c) {
       [](const std::pair<char32_t, std::uint8_t>& e, char32_t x) { return e.first < x; });
   return found != inverse.others.end() && found->first == c ? found->second : -1;
 }
+
+PageEncoder::PageEncoder(CodePage page)
+    : page_(page),
+      direct_(Inverses()[SingleByteIndex(page)].direct.data()),
+      symbols_(Inverses()[SingleByteIndex(page)].symbols.data()) {}
 
 std::span<const std::uint8_t> UnreadableBytes(CodePage page) {
   switch (page) {

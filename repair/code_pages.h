@@ -50,6 +50,27 @@ const std::array<char32_t, 256>& DecodeTable(CodePage page);
 // The byte that a single-byte page writes c as, or -1 when it has none.
 int EncodeCharacter(CodePage page, char32_t c);
 
+// EncodeCharacter for one page, without finding the page on every call: the
+// characters below kDirectLimit (all letters of the pages) and the
+// punctuation, symbols and box drawing from kSymbolsStart on are one look-up.
+inline constexpr char32_t kDirectLimit = 0x500;
+inline constexpr char32_t kSymbolsStart = 0x2000;
+inline constexpr char32_t kSymbolsLimit = 0x2600;
+class PageEncoder {
+ public:
+  explicit PageEncoder(CodePage page);
+  int operator()(char32_t c) const {
+    if (c < kDirectLimit) return direct_[c];
+    if (c - kSymbolsStart < kSymbolsLimit - kSymbolsStart) return symbols_[c - kSymbolsStart];
+    return EncodeCharacter(page_, c);
+  }
+
+ private:
+  CodePage page_;
+  const std::int16_t* direct_;
+  const std::int16_t* symbols_;
+};
+
 // The bytes that a reader of this page has no character for, so that a
 // mis-reading keeps them as U+0080..U+009F, drops them or writes "?":
 // the undefined bytes, and for Latin-1 and ISO-8859-5 the C1 controls

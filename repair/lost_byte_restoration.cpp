@@ -54,12 +54,26 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
   const bool restoring = !lost_candidates_.empty();
   const std::size_t n = bytes.size();
   const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  // At most one character per byte; written through a pointer, and the
+  // string cut to what was written on every way out.
+  const std::size_t base = held_.size();
+  held_.resize(base + n);
+  char32_t* out = held_.data() + base;
+  const auto finish = [&](std::size_t result) {
+    held_.resize(static_cast<std::size_t>(out - held_.data()));
+    return result;
+  };
   std::size_t i = 0;
   while (i < n) {
     const std::uint8_t lead = in[i];
     if (lead < 0x80) {
-      held_ += lead;
+      *out++ = lead;
       ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead < 0xE0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+      *out++ = static_cast<char32_t>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+      i += 2;
       continue;
     }
     const int count = ContinuationCount(lead);
@@ -73,7 +87,7 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
         c = (c << 6) | (in[i + k] & 0x3F);
       }
       if (whole) {
-        held_ += c;
+        *out++ = c;
         i += count + 1;
         continue;
       }
@@ -83,7 +97,7 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
     std::size_t next = i + 1;
     for (int k = 0; k < count && !invalid; ++k) {
       if (next >= n) {
-        if (end == TextEnd::kGoesOn) return i;
+        if (end == TextEnd::kGoesOn) return finish(i);
         if (!restoring) invalid = true;
         slots[k] = -1;
         continue;
@@ -110,20 +124,20 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
           ++counts_.restored;
         } else {
           ++counts_.ambiguous;
-          pending_.push_back({held_.size(), fillings});
+          pending_.push_back({static_cast<std::size_t>(out - held_.data()), fillings});
         }
-        held_ += fillings[0];
+        *out++ = fillings[0];
         i = next;
       }
     }
     if (invalid) {
-      if (invalid_ == InvalidBytes::kRefuse) return std::string_view::npos;
+      if (invalid_ == InvalidBytes::kRefuse) return finish(std::string_view::npos);
       ++counts_.replaced;
-      held_ += kReplacementCharacter;
+      *out++ = kReplacementCharacter;
       ++i;
     }
   }
-  return n;
+  return finish(n);
 }
 
 void RestoringUtf8Decoder::Choose(Pending& pending) {
@@ -144,7 +158,7 @@ void RestoringUtf8Decoder::Choose(Pending& pending) {
   held_[pending.index] = best;
 }
 
-void RestoringUtf8Decoder::Settle(TextEnd end, std::u32string& out) {
+std::u32string_view RestoringUtf8Decoder::Settle(TextEnd end) {
   std::size_t settled = 0;
   while (settled < pending_.size() &&
          (end == TextEnd::kEnds || pending_[settled].index + kRestorationContext < held_.size())) {
@@ -153,17 +167,23 @@ void RestoringUtf8Decoder::Settle(TextEnd end, std::u32string& out) {
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));
   const std::size_t limit = pending_.empty() ? held_.size() : pending_.front().index;
-  out.append(held_, given_, limit - given_);
+  const std::size_t from = given_;
   given_ = limit;
-  if (given_ > kRestorationContext) {
-    const std::size_t drop = given_ - kRestorationContext;
-    held_.erase(0, drop);
-    given_ -= drop;
-    for (Pending& p : pending_) p.index -= drop;
-  }
+  return std::u32string_view(held_).substr(from, limit - from);
 }
 
-bool RestoringUtf8Decoder::Decode(std::string_view piece, TextEnd end, std::u32string& out) {
+// Keeps only the context that a later choice may look back on.
+void RestoringUtf8Decoder::DropGiven() {
+  if (given_ <= kRestorationContext) return;
+  const std::size_t drop = given_ - kRestorationContext;
+  held_.erase(0, drop);
+  given_ -= drop;
+  for (Pending& p : pending_) p.index -= drop;
+}
+
+std::optional<std::u32string_view> RestoringUtf8Decoder::DecodeInPlace(std::string_view piece,
+                                                                       TextEnd end) {
+  DropGiven();
   std::string_view bytes = piece;
   if (!carry_.empty()) {
     joined_.assign(carry_);
@@ -171,15 +191,22 @@ bool RestoringUtf8Decoder::Decode(std::string_view piece, TextEnd end, std::u32s
     bytes = joined_;
   }
   const std::size_t stop = DecodeBytes(bytes, end);
-  if (stop == std::string_view::npos) return false;
+  if (stop == std::string_view::npos) return std::nullopt;
   carry_.assign(bytes.substr(stop));
-  Settle(end, out);
+  return Settle(end);
+}
+
+bool RestoringUtf8Decoder::Decode(std::string_view piece, TextEnd end, std::u32string& out) {
+  const std::optional<std::u32string_view> settled = DecodeInPlace(piece, end);
+  if (!settled) return false;
+  out.append(*settled);
   return true;
 }
 
 void RestoringUtf8Decoder::ReleaseHeld(std::u32string& out) {
+  DropGiven();
   carry_.clear();
-  Settle(TextEnd::kEnds, out);
+  out.append(Settle(TextEnd::kEnds));
 }
 
 std::optional<std::u32string> DecodeRestoring(std::string_view bytes,

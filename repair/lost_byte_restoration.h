@@ -41,6 +41,9 @@ class RestoringUtf8Decoder {
   // Appends the characters that are settled once piece is read. False when
   // invalid bytes were met under kRefuse; the decoder is of no further use.
   bool Decode(std::string_view piece, TextEnd end, std::u32string& out);
+  // The same without a copy: the characters that piece settles, valid until
+  // the next call; nothing when refused.
+  std::optional<std::u32string_view> DecodeInPlace(std::string_view piece, TextEnd end);
   // For a sample cut from a longer text: settles and appends what is held,
   // leaving out an unfinished sequence at the end.
   void ReleaseHeld(std::u32string& out);
@@ -59,7 +62,10 @@ class RestoringUtf8Decoder {
   // Decodes bytes from at; returns where an unfinished sequence begins (size when none), or
   // npos when refused.
   std::size_t DecodeBytes(std::string_view bytes, TextEnd end);
-  void Settle(TextEnd end, std::u32string& out);
+  // Chooses what can be chosen and returns the characters settled since the
+  // last call.
+  std::u32string_view Settle(TextEnd end);
+  void DropGiven();
   void Choose(Pending& pending);
 
   std::vector<std::uint8_t> lost_candidates_;

@@ -29,6 +29,14 @@ inline int EncodeLeftByReader(CodePage page, char32_t c) {
   return kLostByte;
 }
 
+inline int EncodeLeftByReader(const PageEncoder& encoder, char32_t c) {
+  const int byte = encoder(c);
+  if (byte >= 0) return byte;
+  if (c >= 0x80 && c <= 0x9F) return static_cast<int>(c);
+  if (c == kReplacementCharacter) return '?';
+  return kLostByte;
+}
+
 // A single-byte decode in the middle of a road: a byte that the page leaves
 // undefined can only be one that a mis-reader kept as U+0080..U+009F.
 inline char32_t DecodeWithin(CodePage page, int byte) {

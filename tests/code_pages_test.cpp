@@ -22,6 +22,7 @@ std::optional<char32_t> IconvCharacter(std::uint8_t byte, const char* page) {
 TEST(CodePages, EveryTableReadsAndWritesEveryByteAsIconvDoes) {
   for (CodePage page : kAllCodePages) {
     if (!IsSingleByte(page)) continue;
+    const PageEncoder encoder(page);
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
       const std::optional<char32_t> expected = IconvCharacter(byte, IconvName(page));
@@ -29,6 +30,7 @@ TEST(CodePages, EveryTableReadsAndWritesEveryByteAsIconvDoes) {
       ASSERT_EQ(c, expected.value_or(kNoCharacter)) << CodePageName(page) << " byte " << b;
       if (c != kNoCharacter) {
         EXPECT_EQ(EncodeCharacter(page, c), b) << CodePageName(page);
+        EXPECT_EQ(encoder(c), b) << CodePageName(page);
       }
     }
   }
