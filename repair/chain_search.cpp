@@ -97,21 +97,35 @@ class Search {
     return sources_.size() - 1;
   }
 
-  std::string Materialize(const State& state) const {
-    std::string bytes = sources_[state.source].bytes;
-    for (char& c : bytes) c = static_cast<char>(state.map[static_cast<std::uint8_t>(c)]);
-    return bytes;
-  }
-
   // The state's bytes read as UTF-8, restoring what the last reader lost.
+  // The state's bytes read as UTF-8, restoring what the last reader lost:
+  // mapped and read a piece at a time, since most roads meet an invalid byte
+  // early.
   std::optional<std::u32string> ReadUtf8(const State& state) {
+    constexpr std::size_t kPiece = 4096;
     const std::span<const std::uint8_t> candidates =
         state.last_read ? UnreadableBytes(*state.last_read) : std::span<const std::uint8_t>();
     ++statistics_.roads;
-    std::optional<std::u32string> text =
-        DecodeRestoring(Materialize(state), candidates, InvalidBytes::kRefuse, end_,
-                        &last_restoration_, lost_limit_);
-    if (!text) ++statistics_.pruned;
+    RestoringUtf8Decoder decoder(candidates, InvalidBytes::kRefuse);
+    decoder.SetLostLimit(lost_limit_);
+    const std::string& bytes = sources_[state.source].bytes;
+    std::u32string text;
+    std::string piece;
+    std::size_t at = 0;
+    do {
+      const std::size_t n = std::min(kPiece, bytes.size() - at);
+      piece.resize(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        piece[k] = static_cast<char>(state.map[static_cast<std::uint8_t>(bytes[at + k])]);
+      }
+      at += n;
+      if (!decoder.Decode(piece, at == bytes.size() ? end_ : TextEnd::kGoesOn, text)) {
+        ++statistics_.pruned;
+        return std::nullopt;
+      }
+    } while (at < bytes.size());
+    if (end_ == TextEnd::kGoesOn) decoder.ReleaseHeld(text);
+    last_restoration_ = decoder.counts();
     return text;
   }
 
@@ -293,12 +307,12 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
     candidate.restoration = final.restoration;
     if (final.char_map) {
       const std::string& bytes = search.source(final.source).bytes;
-      candidate.output.resize(bytes.size());
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
+      candidate.output.resize(std::min(bytes.size(), kOutputBeginning));
+      for (std::size_t i = 0; i < candidate.output.size(); ++i) {
         candidate.output[i] = (*final.char_map)[static_cast<std::uint8_t>(bytes[i])];
       }
     } else {
-      candidate.output = std::move(final.text);
+      candidate.output = final.text.substr(0, kOutputBeginning);
     }
     candidate.language = final.language;
     candidate.score = final.score - kMixedWordCost * CountMixedWords(candidate.output);

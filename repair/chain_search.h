@@ -39,8 +39,13 @@ struct ChainCandidate {
   double score = 0;
   Language language = Language::kRussian;
   RestorationCounts restoration;
-  std::u32string output;  // the sample undone
+  // The beginning of the sample undone: at most kOutputBeginning characters.
+  std::u32string output;
 };
+
+// Outputs are kept, compared and judged for mixed words over their first this
+// many characters.
+inline constexpr std::size_t kOutputBeginning = 4096;
 
 // The prior cost of a chain, in nats: nothing for a plain file.
 double PriorCost(const Chain& chain);
