@@ -276,8 +276,11 @@ std::u32string Folded(std::u32string_view text) {
 double PriorCost(const Chain& chain) {
   double cost = 0;
   for (std::size_t k = 0; k < chain.mis_readings.size(); ++k) {
+    const MisReading& step = chain.mis_readings[k];
     cost += kMisReadingCost + kLaterMisReadingCost * static_cast<double>(k);
-    if (IsSingleByte(chain.mis_readings[k].saved_as)) cost += kSingleByteSaveCost;
+    if (IsSingleByte(step.saved_as)) cost += kSingleByteSaveCost;
+    if (step.read_as == CodePage::kMacCyrillic) cost += kMacCyrillicCost;
+    if (step.saved_as == CodePage::kMacCyrillic) cost += kMacCyrillicCost;
   }
   return cost;
 }

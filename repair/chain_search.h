@@ -25,6 +25,12 @@ inline constexpr double kMisReadingCost = 10.0;
 inline constexpr double kLaterMisReadingCost = 5.0;
 // Saving what was seen in a single-byte page is rarer today than in UTF-8.
 inline constexpr double kSingleByteSaveCost = 5.0;
+// MacCyrillic writes most letters as Windows-1251 or CP866 does, and is far
+// rarer than either as a page that a mis-reading reads or saves with: where a
+// text tells such chains apart by a capital or two, the common page is the
+// better bet. (As the page of a plain file it costs nothing: there the
+// statistics alone tell it from Windows-1251 better.)
+inline constexpr double kMacCyrillicCost = 2.0;
 // A word that mixes Cyrillic and Latin letters ("cafй") is the mark of a
 // Western text read as Cyrillic.
 inline constexpr double kMixedWordCost = 4.0;

@@ -1,11 +1,15 @@
 #include "repair/repair_decision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "repair/text_classification.h"
 
 namespace runemill::repair {
 namespace {
+
+// The share of Cyrillic letters that makes a reading plainly Cyrillic.
+constexpr double kPlainlyCyrillicShare = 0.5;
 
 double Confidence(const std::vector<ChainCandidate>& candidates) {
   if (candidates.empty()) return 0;
@@ -35,8 +39,18 @@ RepairDecision DecideRepair(std::string_view beginning, TextEnd end) {
     return decision;
   }
   decision.candidates = SearchChains(sample, sample_end, kKeptCandidates);
-  decision.confidence = Confidence(decision.candidates);
-  if (decision.candidates.empty() || !IsCyrillicText(decision.candidates.front().output)) {
+  std::vector<ChainCandidate>& candidates = decision.candidates;
+  if (!candidates.empty() && !IsCyrillicText(candidates.front().output)) {
+    // A short word of mojibake ("ß»¿ß«¬") can look likelier as it is than as
+    // Cyrillic; a reading that is plainly Cyrillic and loses no more wins then.
+    const auto cyrillic = std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) {
+      return c.lost == candidates.front().lost && IsCyrillicText(c.output) &&
+             CyrillicLetterShare(c.output) >= kPlainlyCyrillicShare;
+    });
+    if (cyrillic != candidates.end()) std::rotate(candidates.begin(), cyrillic, cyrillic + 1);
+  }
+  decision.confidence = Confidence(candidates);
+  if (candidates.empty() || !IsCyrillicText(candidates.front().output)) {
     decision.outcome = Outcome::kNoCyrillic;
     return decision;
   }

@@ -21,6 +21,8 @@ bool IsLatinLetter(char32_t c) {
 struct WordCounts {
   int cyrillic = 0;
   int mixed = 0;
+  std::size_t cyrillic_letters = 0;
+  std::size_t latin_letters = 0;
 };
 
 WordCounts CountWords(std::u32string_view text) {
@@ -38,8 +40,10 @@ WordCounts CountWords(std::u32string_view text) {
   for (char32_t c : text) {
     if (IsCyrillicLetter(c)) {
       has_cyrillic = true;
+      ++counts.cyrillic_letters;
     } else if (IsLatinLetter(c)) {
       has_latin = true;
+      ++counts.latin_letters;
     } else {
       end_word();
     }
@@ -70,5 +74,12 @@ bool IsCyrillicText(std::u32string_view text) {
 }
 
 int CountMixedWords(std::u32string_view text) { return CountWords(text).mixed; }
+
+double CyrillicLetterShare(std::u32string_view text) {
+  const WordCounts counts = CountWords(text);
+  const std::size_t letters = counts.cyrillic_letters + counts.latin_letters;
+  return letters == 0 ? 0
+                      : static_cast<double>(counts.cyrillic_letters) / static_cast<double>(letters);
+}
 
 }  // namespace runemill::repair

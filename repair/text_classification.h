@@ -26,4 +26,8 @@ bool IsCyrillicText(std::u32string_view text);
 // Words that mix Cyrillic and Latin letters.
 int CountMixedWords(std::u32string_view text);
 
+// The share of the text's letters, Cyrillic and Latin, that are Cyrillic; 0
+// for a text without letters.
+double CyrillicLetterShare(std::u32string_view text);
+
 }  // namespace runemill::repair

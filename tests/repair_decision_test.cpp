@@ -79,6 +79,8 @@ std::vector<Case> Cases() {
        Written("Le café était fermé, hélas; où aller?", "ISO-8859-1"), Outcome::kNoCyrillic, ""},
       {"French in UTF-8", "Le café était fermé, hélas; où aller?",
        "Le café était fermé, hélas; où aller?", Outcome::kNoCyrillic, ""},
+      {"symbols in UTF-8", "Price: 5 € — ±2 °C, © 2024", "Price: 5 € — ±2 °C, © 2024",
+       Outcome::kNoCyrillic, ""},
       {"Greek in UTF-8", "Καλημέρα σας, τι κάνετε σήμερα;", "Καλημέρα σας, τι κάνετε σήμερα;",
        Outcome::kNoCyrillic, ""},
   };

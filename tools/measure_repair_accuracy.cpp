@@ -1,7 +1,8 @@
 // Measures the repair engine on development text (never the held-out part):
 // windows of each language's development split, written the way mis-readers
 // write them with glibc's iconv, repaired, and compared with the original.
-// Usage: measure_repair_accuracy [SAMPLES_PER_CELL]
+// Usage: [RUNEMILL_CASES=text] [RUNEMILL_SHOW_FAILURES=1] measure_repair_accuracy
+// [SAMPLES_PER_CELL]
 
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +151,10 @@ std::vector<std::u32string> Windows(const std::u32string& text, Shape shape, std
 
 int main(int argc, char** argv) {
   const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+  // RUNEMILL_SHOW_FAILURES=1 prints each wrong repair on standard error.
+  const bool show_failures = std::getenv("RUNEMILL_SHOW_FAILURES") != nullptr;
+  // RUNEMILL_CASES=text measures only the cases whose name holds the text.
+  const char* only = std::getenv("RUNEMILL_CASES");
   const std::vector<Case> one_reading = {
       {"koi8-r", Plainly("KOI8-R")},
       {"koi8-u", Plainly("KOI8-U")},
@@ -209,6 +214,7 @@ int main(int argc, char** argv) {
   std::printf("| case | language | size | right | samples |\n|---|---|---|---|---|\n");
   for (const Group& group : groups) {
     for (const Case& c : *group.cases) {
+      if (only != nullptr && c.name.find(only) == std::string::npos) continue;
       for (const Cell& cell : group.cells) {
         static std::u32string texts[kLanguageCount];
         std::u32string& text = texts[static_cast<int>(cell.language)];
@@ -223,9 +229,21 @@ int main(int argc, char** argv) {
           if (!file) continue;
           ++tried;
           const RepairDecision decision = DecideRepair(*file, TextEnd::kEnds);
-          if (decision.outcome != c.outcome || decision.candidates.empty()) continue;
-          right += ApplyChain(*file, decision.candidates.front().chain, OutputEncoding::kUtf8) ==
-                   original;
+          if (decision.outcome != c.outcome || decision.candidates.empty()) {
+            if (show_failures) {
+              std::fprintf(stderr, "%s %s: outcome %d\n  want %s\n", c.name.c_str(),
+                           cell.name.c_str(), static_cast<int>(decision.outcome), original.c_str());
+            }
+            continue;
+          }
+          const std::string output =
+              ApplyChain(*file, decision.candidates.front().chain, OutputEncoding::kUtf8);
+          right += output == original;
+          if (output != original && show_failures) {
+            std::fprintf(stderr, "%s %s: %s\n  want %s\n  got  %s\n", c.name.c_str(),
+                         cell.name.c_str(), ChainInWords(decision.candidates.front().chain).c_str(),
+                         original.c_str(), output.c_str());
+          }
         }
         std::printf("| %s | %s | %s | %.1f %% | %zu |\n", c.name.c_str(), cell.name.c_str(),
                     cell.shape == Shape::kWord ? "word" : std::to_string(cell.size).c_str(),
