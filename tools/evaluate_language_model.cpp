@@ -6,8 +6,10 @@
 //     beside uchardet and enca -L LANGUAGE on the same bytes (right when the
 //     encoding they name decodes the sample to the original text); ALL-CAPS
 //     Russian likewise.
-// Usage: evaluate_language_model [COUNT [SPLIT]]   (COUNT samples per case and
-// size, 200 by default; SPLIT development by default). Needs uchardet and enca.
+// Usage: evaluate_language_model [COUNT [SPLIT [--failures]]]   (COUNT samples
+// per case and size, 200 by default; SPLIT development by default; with
+// --failures each sample the model gets wrong is shown on standard error).
+// Needs uchardet and enca.
 
 #include <iconv.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@ using namespace runemill;
 using repair::Language;
 
 constexpr std::array<std::size_t, 4> kSizes = {30, 50, 200, 1000};
+bool show_failures = false;
 
 // Decodes with any name iconv knows; nothing for an unknown name or bytes
 // that are not valid in the encoding.
@@ -134,7 +137,12 @@ PageResult MeasurePages(const std::vector<Sample>& samples, Language language,
     std::ofstream(path, std::ios::binary) << samples[k].bytes;
     files += " '" + path.string() + "'";
     ++result.model.total;
-    result.model.right += BestDecoding(samples[k].bytes) == samples[k].original ? 1 : 0;
+    const std::string decoded = BestDecoding(samples[k].bytes);
+    result.model.right += decoded == samples[k].original ? 1 : 0;
+    if (show_failures && decoded != samples[k].original) {
+      std::cerr << folder.filename().string() << ":\n  " << samples[k].original << "\n  " << decoded
+                << "\n";
+    }
   }
   const std::map<std::string, std::string> uchardet =
       NamedEncodings(CommandOutput("uchardet" + files + " 2>/dev/null"));
@@ -167,6 +175,7 @@ int main(int argc, char** argv) {
   const TextSplit split = argc > 2 && std::string(argv[2]) == TextSplitName(TextSplit::kHeldOut)
                               ? TextSplit::kHeldOut
                               : TextSplit::kDevelopment;
+  show_failures = argc > 3 && std::string(argv[3]) == "--failures";
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
                                         ("evaluate_language_model." + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
@@ -183,7 +192,12 @@ int main(int argc, char** argv) {
       Tally tally;
       for (const Sample& sample : MakeSamples(utf8, language, split, size, count)) {
         ++tally.total;
-        tally.right += repair::ScoreText(DecodeUtf8(sample.original)).Best() == language ? 1 : 0;
+        const Language named = repair::ScoreText(DecodeUtf8(sample.original)).Best();
+        tally.right += named == language ? 1 : 0;
+        if (show_failures && named != language) {
+          std::cerr << repair::LanguageName(language) << " as " << repair::LanguageName(named)
+                    << ": " << sample.original << "\n";
+        }
       }
       std::cout << ' ' << tally.Percent() << " |";
     }
