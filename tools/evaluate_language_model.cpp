@@ -5,11 +5,13 @@
 //     page, among its decodings with every Cyrillic page, is the original text,
 //     beside uchardet and enca -L LANGUAGE on the same bytes (right when the
 //     encoding they name decodes the sample to the original text); ALL-CAPS
-//     Russian likewise.
-// Usage: evaluate_language_model [COUNT [SPLIT [--failures]]]   (COUNT samples
-// per case and size, 200 by default; SPLIT development by default; with
-// --failures each sample the model gets wrong is shown on standard error).
-// Needs uchardet and enca.
+//     Russian likewise;
+//   chains and words: how often the original text scores above the text as the
+//     user holds it (the bytes read in the page the last mis-reading saved in).
+// Usage: evaluate_language_model [COUNT [SPLIT [OPTION...]]]   (COUNT samples
+// per case and size, 200 by default; SPLIT development by default). Options:
+// --failures shows each sample the model gets wrong on standard error;
+// --model-only leaves out uchardet and enca, which are needed otherwise.
 
 #include <iconv.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ using repair::Language;
 
 constexpr std::array<std::size_t, 4> kSizes = {30, 50, 200, 1000};
 bool show_failures = false;
+bool model_only = false;
 
 // Decodes with any name iconv knows; nothing for an unknown name or bytes
 // that are not valid in the encoding.
@@ -144,6 +147,7 @@ PageResult MeasurePages(const std::vector<Sample>& samples, Language language,
                 << "\n";
     }
   }
+  if (model_only) return result;
   const std::map<std::string, std::string> uchardet =
       NamedEncodings(CommandOutput("uchardet" + files + " 2>/dev/null"));
   std::map<std::string, std::string> enca;
@@ -175,7 +179,10 @@ int main(int argc, char** argv) {
   const TextSplit split = argc > 2 && std::string(argv[2]) == TextSplitName(TextSplit::kHeldOut)
                               ? TextSplit::kHeldOut
                               : TextSplit::kDevelopment;
-  show_failures = argc > 3 && std::string(argv[3]) == "--failures";
+  for (int k = 3; k < argc; ++k) {
+    show_failures = show_failures || std::string(argv[k]) == "--failures";
+    model_only = model_only || std::string(argv[k]) == "--model-only";
+  }
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
                                         ("evaluate_language_model." + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
@@ -224,6 +231,36 @@ int main(int argc, char** argv) {
                   << " | " << size << " | " << result.model.Percent() << " | "
                   << result.uchardet.Percent() << " | " << result.enca.Percent() << " |"
                   << std::endl;
+      }
+    }
+  }
+  std::cout << "\n### Chains and words: the original scores above the text as held\n\n"
+               "| Language | Case | Size | original above |\n|---|---|---|---|\n";
+  for (int l = 0; l < repair::kLanguageCount; ++l) {
+    const auto language = static_cast<Language>(l);
+    for (const SampleCase& sample_case : SampleCases(language)) {
+      if (sample_case.kind != SampleKind::kChain && sample_case.kind != SampleKind::kWord) {
+        continue;
+      }
+      const bool word = sample_case.kind == SampleKind::kWord;
+      for (const std::size_t size : kSizes) {
+        if (word && size != kSizes.front()) continue;
+        // What the user sees: the bytes in the page the last step saved in.
+        const std::string& shown_in = sample_case.steps.back().saved_as;
+        Tally tally;
+        for (const Sample& sample : MakeSamples(sample_case, language, split, size, count)) {
+          const std::optional<std::string> held = DecodeAs(sample.bytes, shown_in);
+          ++tally.total;
+          const bool above = !held || repair::ScoreText(DecodeUtf8(sample.original)).BestTotal() >
+                                          repair::ScoreText(DecodeUtf8(*held)).BestTotal();
+          tally.right += above ? 1 : 0;
+          if (show_failures && !above) {
+            std::cerr << sample_case.name << ":\n  " << sample.original << "\n  " << *held << "\n";
+          }
+        }
+        std::cout << "| " << repair::LanguageName(language) << " | " << sample_case.description
+                  << " | " << (word ? std::string("word") : std::to_string(size)) << " | "
+                  << tally.Percent() << " |" << std::endl;
       }
     }
   }
