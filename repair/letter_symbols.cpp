@@ -96,8 +96,9 @@ constexpr CharacterClass ClassOfCyrillic(char32_t c) {
 constexpr CharacterClass ClassOfBelow0500(char32_t c) {
   if (c < 0x80) return ClassOfAscii(c);
   if (c < 0xA0) return Other(kC1Control);
-  if (c == 0xA0) return Other(kBlank);
-  if (c == 0xAB || c == 0xBB) return Other(kTypographicQuote);
+  if (c == 0xA0) return Other(kNoBreakSpace);
+  if (c == 0xAB) return Other(kOpeningQuote);
+  if (c == 0xBB) return Other(kClosingQuote);
   if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Other(kLatin1Sign);
   if (c < 0xDF) return Letter(kLatinDiacriticLetter, LetterCase::kUpper);
   if (c < 0x100) return Letter(kLatinDiacriticLetter, LetterCase::kLower);
@@ -117,13 +118,12 @@ constexpr std::array<CharacterClass, 0x500> MakeLowTable() {
 constexpr std::array<CharacterClass, 0x500> kLowTable = MakeLowTable();
 
 CharacterClass ClassOfGeneralPunctuation(char32_t c) {
-  if (c <= 0x200A || c == 0x202F) return Other(kBlank);
+  if (c <= 0x200A || c == 0x202F) return Other(kNoBreakSpace);
   if (c == 0x2010 || c == 0x2011) return Other(kHyphen);
   if (c >= 0x2012 && c <= 0x2015) return Other(kDash);
   if (c == 0x2019) return Other(kTypographicApostrophe);
-  if ((c >= 0x2018 && c <= 0x201F) || c == 0x2039 || c == 0x203A) {
-    return Other(kTypographicQuote);
-  }
+  if (c == 0x201E) return Other(kOpeningQuote);
+  if (c == 0x201C || c == 0x201D) return Other(kClosingQuote);
   if (c == 0x2026) return Other(kEllipsis);
   if (c == 0x2028 || c == 0x2029) return Other(kLineBreak);
   return Other(kOtherSymbol);

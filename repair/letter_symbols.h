@@ -30,19 +30,23 @@ inline constexpr int kQuotationMark = 61;
 inline constexpr int kApostrophe = 62;
 inline constexpr int kOpeningParenthesis = 63;
 inline constexpr int kClosingParenthesis = 64;
-inline constexpr int kOtherAscii = 65;             // / \ [ ] { } < > @ # $ % ^ & * _ + = | ~ `
-inline constexpr int kTypographicQuote = 66;       // « » „ “ ” ‘ ‚ ‹ ›
-inline constexpr int kTypographicApostrophe = 67;  // ’
-inline constexpr int kDash = 68;                   // – — ―
-inline constexpr int kEllipsis = 69;               // …
-inline constexpr int kNumeroSign = 70;             // №
-inline constexpr int kLatin1Sign = 71;             // ¡ ¢ £ ¤ ... ¿, × ÷
-inline constexpr int kBoxDrawing = 72;             // U+2500..U+25A0
-inline constexpr int kC0Control = 73;  // U+0000..U+001F but tab, line feed, return; U+007F
-inline constexpr int kC1Control = 74;  // U+0080..U+009F
-inline constexpr int kReplacementCharacter = 75;  // U+FFFD
-inline constexpr int kOtherSymbol = 76;           // € ™ † ‰ ≈ √ and the rest
-inline constexpr int kSymbolCount = 77;
+inline constexpr int kOtherAscii = 65;    // / \ [ ] { } < > @ # $ % ^ & * _ + = | ~ `
+inline constexpr int kOpeningQuote = 66;  // « „
+// » “ ”: “ closes a quotation in Bulgarian and Serbian, and seldom opens one here.
+inline constexpr int kClosingQuote = 67;
+inline constexpr int kTypographicApostrophe = 68;  // ’
+inline constexpr int kDash = 69;                   // – — ―
+inline constexpr int kEllipsis = 70;               // …
+inline constexpr int kNumeroSign = 71;             // №
+inline constexpr int kNoBreakSpace = 72;           // U+00A0 and the other fixed-width blanks
+inline constexpr int kLatin1Sign = 73;             // ¡ ¢ £ ¤ ... ¿, × ÷
+inline constexpr int kBoxDrawing = 74;             // U+2500..U+25A0
+inline constexpr int kC0Control = 75;  // U+0000..U+001F but tab, line feed, return; U+007F
+inline constexpr int kC1Control = 76;  // U+0080..U+009F
+inline constexpr int kReplacementCharacter = 77;  // U+FFFD
+// € ™ † ‰ ≈ √ ‘ ‚ ‹ › and the rest: none is common in the five languages' text.
+inline constexpr int kOtherSymbol = 78;
+inline constexpr int kSymbolCount = 79;
 
 enum class LetterCase : std::uint8_t { kNone, kLower, kUpper };
 

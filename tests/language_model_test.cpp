@@ -131,6 +131,20 @@ TEST(LanguageModelTest, TextInAnyCaseBeatsItsMojibake) {
   }
 }
 
+TEST(LanguageModelTest, LettersLostAsQuestionMarksCostMore) {
+  // A reader without a character for a byte writes "?": the text that keeps
+  // the letter must win, in capitals too.
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Иван Петров", "?ван Петров"},
+      {"ИВАН ПЕТРОВ", "?ВАН ПЕТРОВ"},
+      {"ВЕДЬ ЗА ЭТИ ОБЪЯТИЯ МЫ ПЛАТИМ", "???? ?? ??? ??????? ?? ??????"},
+      {"Привіт, як справи?", "Прив?т, як справи?"},
+  };
+  for (const auto& [kept, lost] : cases) {
+    EXPECT_GT(ScoreText(FromUtf8(kept)).BestTotal(), ScoreText(FromUtf8(lost)).BestTotal()) << kept;
+  }
+}
+
 TEST(LanguageModelTest, TellsCyrillicLettersOfTheFiveLanguages) {
   for (const char32_t c : std::u32string(U"аЯёЁіІїЇєЄґҐўЎђЂјЈљЉњЊћЋџЏъЪ")) {
     EXPECT_TRUE(IsCyrillicLetter(c)) << static_cast<unsigned>(c);

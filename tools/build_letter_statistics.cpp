@@ -47,22 +47,18 @@ std::size_t CyrillicLetters(std::u32string_view text) {
 
 Language LanguageAt(int index) { return static_cast<Language>(index); }
 
-// Not LanguageName(): this tool builds without the model, whose statistics it
-// writes.
-constexpr std::array<const char*, kLanguageCount> kLanguageCodes = {"ru", "uk", "be", "bg", "sr"};
-
 int ListSources() {
   for (int l = 0; l < kLanguageCount; ++l) {
     std::array<std::size_t, kTextSplitCount> totals{};
     for (const TextSource& source : LanguageSources(LanguageAt(l))) {
       const std::size_t letters = CyrillicLetters(DecodeUtf8(SourceText(source)));
       totals[static_cast<std::size_t>(source.split)] += letters;
-      std::cout << kLanguageCodes[l] << '\t' << source.package << '\t' << source.path << '\t'
-                << TextSplitName(source.split) << '\t' << letters << '\n';
+      std::cout << LanguageCode(LanguageAt(l)) << '\t' << source.package << '\t' << source.path
+                << '\t' << TextSplitName(source.split) << '\t' << letters << '\n';
     }
     for (int s = 0; s < kTextSplitCount; ++s) {
-      std::cout << kLanguageCodes[l] << "\ttotal\t\t" << TextSplitName(static_cast<TextSplit>(s))
-                << '\t' << totals[s] << '\n';
+      std::cout << LanguageCode(LanguageAt(l)) << "\ttotal\t\t"
+                << TextSplitName(static_cast<TextSplit>(s)) << '\t' << totals[s] << '\n';
     }
   }
   return 0;

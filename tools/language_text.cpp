@@ -211,6 +211,8 @@ std::size_t FormatDirectiveLength(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+std::string_view LanguageCode(Language language) { return FilesOf(language).locale; }
+
 std::string_view TextSplitName(TextSplit split) {
   switch (split) {
     case TextSplit::kCounted:

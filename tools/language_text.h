@@ -19,6 +19,9 @@ namespace runemill {
 enum class TextSplit { kCounted, kDevelopment, kHeldOut };
 inline constexpr int kTextSplitCount = 3;
 
+// "ru", "uk", "be", "bg", "sr": the folder of its catalogues under /usr/share/locale.
+std::string_view LanguageCode(repair::Language language);
+
 // "counted", "development", "held-out".
 std::string_view TextSplitName(TextSplit split);
 
