@@ -23,16 +23,19 @@ CodePage PageFrom(FuzzedDataProvider& provider) {
   return repair::kAllCodePages[provider.ConsumeIntegralInRange<int>(0, repair::kCodePageCount - 1)];
 }
 
-// A chain taken from the input, or the one that the decision chose when the
-// input's is not one that the search would consider.
+// A chain taken from the input, or else the one that the decision chose, or
+// plain UTF-8. Chains that the search would never consider must not fail
+// either, so every fourth input keeps its chain whatever it is.
 Chain ChainFrom(FuzzedDataProvider& provider, const repair::RepairDecision& decision) {
   Chain chain;
   chain.original = PageFrom(provider);
   const int steps = provider.ConsumeIntegralInRange<int>(0, repair::kMaxMisReadings);
   for (int k = 0; k < steps; ++k)
     chain.mis_readings.push_back({PageFrom(provider), PageFrom(provider)});
-  if (repair::IsSensibleChain(chain) || decision.candidates.empty()) return chain;
-  return decision.candidates.front().chain;
+  if (repair::IsSensibleChain(chain) || provider.ConsumeIntegralInRange<int>(0, 3) == 0) {
+    return chain;
+  }
+  return decision.candidates.empty() ? Chain{} : decision.candidates.front().chain;
 }
 
 }  // namespace

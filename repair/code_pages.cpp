@@ -29,7 +29,17 @@ constexpr std::array<std::array<char32_t, 256>, kSingleBytePageCount> kDecodeTab
 #include "repair/code_page_tables.inc"
 }};
 
-int SingleByteIndex(CodePage page) { return static_cast<int>(page) - 1; }
+// UTF-8 taken one byte at a time, for a caller that asks a single-byte
+// question of it: ASCII alone means a character.
+constexpr std::array<char32_t, 256> kAsciiOnly = [] {
+  std::array<char32_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = b < 0x80 ? static_cast<char32_t>(b) : kNoCharacter;
+  return table;
+}();
+
+const std::array<char32_t, 256>& TableOf(CodePage page) {
+  return page == CodePage::kUtf8 ? kAsciiOnly : kDecodeTables[static_cast<int>(page) - 1];
+}
 
 // Every character below kDirectLimit has a direct slot; the few above
 // (typographic marks, box drawing, symbols) are looked up in a short sorted
@@ -40,15 +50,15 @@ struct Inverse {
   std::vector<std::pair<char32_t, std::uint8_t>> others;
 };
 
-std::array<Inverse, kSingleBytePageCount> BuildInverses() {
-  std::array<Inverse, kSingleBytePageCount> inverses;
-  for (int p = 0; p < kSingleBytePageCount; ++p) {
+std::array<Inverse, kCodePageCount> BuildInverses() {
+  std::array<Inverse, kCodePageCount> inverses;
+  for (int p = 0; p < kCodePageCount; ++p) {
     Inverse& inverse = inverses[p];
     inverse.direct.fill(-1);
     inverse.symbols.fill(-1);
     // Downwards, so that a character that two bytes share goes back to the lower.
     for (int b = 255; b >= 0; --b) {
-      const char32_t c = kDecodeTables[p][b];
+      const char32_t c = TableOf(kAllCodePages[p])[b];
       if (c == kNoCharacter) continue;
       if (c < kDirectLimit) {
         inverse.direct[c] = static_cast<std::int16_t>(b);
@@ -65,8 +75,8 @@ std::array<Inverse, kSingleBytePageCount> BuildInverses() {
   return inverses;
 }
 
-const std::array<Inverse, kSingleBytePageCount>& Inverses() {
-  static const std::array<Inverse, kSingleBytePageCount> inverses = BuildInverses();
+const std::array<Inverse, kCodePageCount>& Inverses() {
+  static const std::array<Inverse, kCodePageCount> inverses = BuildInverses();
   return inverses;
 }
 
@@ -98,12 +108,10 @@ bool IsCyrillicPage(CodePage page) {
   }
 }
 
-const std::array<char32_t, 256>& DecodeTable(CodePage page) {
-  return kDecodeTables[SingleByteIndex(page)];
-}
+const std::array<char32_t, 256>& DecodeTable(CodePage page) { return TableOf(page); }
 
 int EncodeCharacter(CodePage page, char32_t c) {
-  const Inverse& inverse = Inverses()[SingleByteIndex(page)];
+  const Inverse& inverse = Inverses()[static_cast<int>(page)];
   if (c < kDirectLimit) return inverse.direct[c];
   const auto found = std::lower_bound(
       inverse.others.begin(), inverse.others.end(), c,
@@ -113,8 +121,8 @@ int EncodeCharacter(CodePage page, char32_t c) {
 
 PageEncoder::PageEncoder(CodePage page)
     : page_(page),
-      direct_(Inverses()[SingleByteIndex(page)].direct.data()),
-      symbols_(Inverses()[SingleByteIndex(page)].symbols.data()) {}
+      direct_(Inverses()[static_cast<int>(page)].direct.data()),
+      symbols_(Inverses()[static_cast<int>(page)].symbols.data()) {}
 
 std::span<const std::uint8_t> UnreadableBytes(CodePage page) {
   switch (page) {

@@ -43,7 +43,8 @@ inline bool IsSingleByte(CodePage page) { return page != CodePage::kUtf8; }
 bool IsCyrillicPage(CodePage page);
 
 // What a single-byte page reads a byte as; kNoCharacter for a byte it leaves
-// undefined (0x98 in Windows-1251, five bytes in Windows-1252).
+// undefined (0x98 in Windows-1251, five bytes in Windows-1252). Asked of
+// UTF-8, which is no single-byte page, the answers hold for ASCII alone.
 inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 const std::array<char32_t, 256>& DecodeTable(CodePage page);
 
