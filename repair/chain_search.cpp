@@ -39,6 +39,15 @@ struct Final {
   RestorationCounts restoration;
 };
 
+// Text of a few distinct bytes ("Ð?Ð?Ð?...") prunes few roads; past this
+// many, the roads found so far are scored but not followed further, so that
+// the time stays bounded. Ordinary text explores 500 to 4,000.
+constexpr std::size_t kRoadBudget = 8000;
+
+// A road may restore one lost byte in this many bytes, and a few more.
+constexpr std::size_t kBytesPerLostByte = 16;
+constexpr std::size_t kLostByteSlack = 4;
+
 Chain ChainOf(const State& state, CodePage original) {
   Chain chain;
   chain.original = original;
@@ -60,7 +69,6 @@ class Search {
       : end_(end), statistics_(statistics) {
     AddSource(std::string(sample));
     file_is_utf8_ = ClassifyText(sample) == TextKind::kValidUtf8;
-    lost_limit_ = sample.size() / 16 + 4;
   }
 
   void Run() {
@@ -73,7 +81,9 @@ class Search {
         const bool utf8_only = depth == 0 && file_is_utf8_;
         std::optional<std::u32string> utf8_text = ReadUtf8(state);
         Finalize(state, utf8_only, utf8_text);
-        if (depth < kMaxMisReadings) Expand(state, utf8_only, utf8_text, next);
+        if (depth < kMaxMisReadings && statistics_.roads < kRoadBudget) {
+          Expand(state, utf8_only, utf8_text, next);
+        }
       }
       level = std::move(next);
     }
@@ -102,18 +112,20 @@ class Search {
   // mapped and read a piece at a time, since most roads meet an invalid byte
   // early.
   std::optional<std::u32string> ReadUtf8(const State& state) {
-    constexpr std::size_t kPiece = 4096;
+    // Small pieces first: a wrong road usually fails within its first bytes.
+    std::size_t piece_size = 256;
     const std::span<const std::uint8_t> candidates =
         state.last_read ? UnreadableBytes(*state.last_read) : std::span<const std::uint8_t>();
     ++statistics_.roads;
     RestoringUtf8Decoder decoder(candidates, InvalidBytes::kRefuse);
-    decoder.SetLostLimit(lost_limit_);
+    decoder.LimitLostBytes(kBytesPerLostByte, kLostByteSlack);
     const std::string& bytes = sources_[state.source].bytes;
     std::u32string text;
     std::string piece;
     std::size_t at = 0;
     do {
-      const std::size_t n = std::min(kPiece, bytes.size() - at);
+      const std::size_t n = std::min(piece_size, bytes.size() - at);
+      piece_size = std::min<std::size_t>(piece_size * 4, 16384);
       piece.resize(n);
       for (std::size_t k = 0; k < n; ++k) {
         piece[k] = static_cast<char>(state.map[static_cast<std::uint8_t>(bytes[at + k])]);
@@ -243,7 +255,6 @@ class Search {
   TextEnd end_;
   SearchStatistics& statistics_;
   bool file_is_utf8_ = false;
-  std::size_t lost_limit_ = 0;
   std::vector<Source> sources_;
   std::unordered_map<std::string, std::size_t> source_ids_;
   std::unordered_set<std::string> seen_;

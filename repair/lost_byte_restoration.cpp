@@ -117,7 +117,10 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
     }
     if (!invalid) {
       const std::u32string fillings = Fillings(lead, slots, count, lost_candidates_);
-      if (fillings.empty() || counts_.restored + counts_.ambiguous >= lost_limit_) {
+      const bool too_many =
+          bytes_per_lost_ != 0 &&
+          counts_.restored + counts_.ambiguous >= (bytes_read_ + i) / bytes_per_lost_ + lost_slack_;
+      if (fillings.empty() || too_many) {
         invalid = true;
       } else {
         if (fillings.size() == 1) {
@@ -192,6 +195,7 @@ std::optional<std::u32string_view> RestoringUtf8Decoder::DecodeInPlace(std::stri
   }
   const std::size_t stop = DecodeBytes(bytes, end);
   if (stop == std::string_view::npos) return std::nullopt;
+  bytes_read_ += stop;
   carry_.assign(bytes.substr(stop));
   return Settle(end);
 }
@@ -212,9 +216,8 @@ void RestoringUtf8Decoder::ReleaseHeld(std::u32string& out) {
 std::optional<std::u32string> DecodeRestoring(std::string_view bytes,
                                               std::span<const std::uint8_t> lost_candidates,
                                               InvalidBytes invalid, TextEnd end,
-                                              RestorationCounts* counts, std::size_t lost_limit) {
+                                              RestorationCounts* counts) {
   RestoringUtf8Decoder decoder(lost_candidates, invalid);
-  decoder.SetLostLimit(lost_limit);
   std::u32string text;
   if (!decoder.Decode(bytes, end, text)) return std::nullopt;
   if (end == TextEnd::kGoesOn) decoder.ReleaseHeld(text);

@@ -50,9 +50,13 @@ class RestoringUtf8Decoder {
 
   const RestorationCounts& counts() const { return counts_; }
 
-  // Refuses the text once more than limit bytes are lost: a road on which
-  // lost bytes are everywhere is the wrong road.
-  void SetLostLimit(std::size_t limit) { lost_limit_ = limit; }
+  // Refuses the text once more than one byte in every bytes_per_lost read so
+  // far, and slack more, are lost: a road on which lost bytes are everywhere
+  // is the wrong road, and is best left before its choices are weighed.
+  void LimitLostBytes(std::size_t bytes_per_lost, std::size_t slack) {
+    bytes_per_lost_ = bytes_per_lost;
+    lost_slack_ = slack;
+  }
 
  private:
   struct Pending {
@@ -77,14 +81,15 @@ class RestoringUtf8Decoder {
   std::size_t given_ = 0;
   std::vector<Pending> pending_;
   RestorationCounts counts_;
-  std::size_t lost_limit_ = std::string_view::npos;
+  std::size_t bytes_per_lost_ = 0;  // 0: no limit
+  std::size_t lost_slack_ = 0;
+  std::size_t bytes_read_ = 0;  // before the current piece
 };
 
 // The whole text at once; nothing when refused.
 std::optional<std::u32string> DecodeRestoring(std::string_view bytes,
                                               std::span<const std::uint8_t> lost_candidates,
                                               InvalidBytes invalid, TextEnd end,
-                                              RestorationCounts* counts = nullptr,
-                                              std::size_t lost_limit = std::string_view::npos);
+                                              RestorationCounts* counts = nullptr);
 
 }  // namespace runemill::repair
