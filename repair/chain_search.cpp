@@ -68,7 +68,8 @@ class Search {
   Search(std::string_view sample, TextEnd end, SearchStatistics& statistics)
       : end_(end), statistics_(statistics) {
     AddSource(std::string(sample));
-    file_is_utf8_ = ClassifyText(sample) == TextKind::kValidUtf8;
+    file_is_utf8_ = ClassifyText(end == TextEnd::kEnds ? sample : WithoutUnfinishedEnd(sample)) ==
+                    TextKind::kValidUtf8;
   }
 
   void Run() {

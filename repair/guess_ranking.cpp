@@ -35,7 +35,9 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
                                     const std::vector<TableGuess>& tables) {
   std::vector<GuessEntry> entries;
   const std::string_view sample = CutSample(beginning, kSampleLimit);
-  const TextKind kind = ClassifyText(sample);
+  const TextKind kind = ClassifyText(end == TextEnd::kEnds && sample.size() == beginning.size()
+                                         ? sample
+                                         : WithoutUnfinishedEnd(sample));
   if (kind == TextKind::kBinary) return entries;
   const TextEnd sample_end = end == TextEnd::kEnds && sample.size() == beginning.size()
                                  ? TextEnd::kEnds

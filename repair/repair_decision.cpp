@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "repair/text_classification.h"
+#include "repair/utf8.h"
 
 namespace runemill::repair {
 namespace {
@@ -29,7 +30,9 @@ RepairDecision DecideRepair(std::string_view beginning, TextEnd end) {
   const TextEnd sample_end = end == TextEnd::kEnds && sample.size() == beginning.size()
                                  ? TextEnd::kEnds
                                  : TextEnd::kGoesOn;
-  const TextKind kind = ClassifyText(sample);
+  const TextKind kind = ClassifyText(end == TextEnd::kEnds && sample.size() == beginning.size()
+                                         ? sample
+                                         : WithoutUnfinishedEnd(sample));
   if (kind == TextKind::kBinary) {
     decision.outcome = Outcome::kBinary;
     return decision;

@@ -56,4 +56,8 @@ inline std::uint8_t FirstContinuationHigh(std::uint8_t lead) {
 // Strict: no overlong forms, no surrogates, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);
 
+// The bytes without a sequence that their end cuts short, for the beginning
+// of a longer text.
+std::string_view WithoutUnfinishedEnd(std::string_view bytes);
+
 }  // namespace runemill::repair

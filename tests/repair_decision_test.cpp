@@ -150,6 +150,12 @@ TEST(RepairDecision, ChoosesFromTheBeginningOfALongText) {
       DecideRepair(std::string_view(file).substr(0, kSampleLimit + 17), TextEnd::kGoesOn);
   ASSERT_EQ(decision.outcome, Outcome::kRepaired);
   EXPECT_EQ(ApplyChain(file, decision.candidates[0].chain, OutputEncoding::kUtf8), utf8);
+
+  // The beginning of valid UTF-8 cut inside a letter is still valid UTF-8.
+  for (std::size_t size : {kSampleLimit - 1, kSampleLimit}) {
+    const std::string_view beginning = std::string_view(utf8).substr(0, size);
+    EXPECT_EQ(DecideRepair(beginning, TextEnd::kGoesOn).outcome, Outcome::kAlreadyRight) << size;
+  }
 }
 
 }  // namespace
