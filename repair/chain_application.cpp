@@ -86,59 +86,38 @@ class TableStage : public ChainApplication::Stage {
 };
 
 // UTF-8 read (restoring the bytes that the previous reader lost), then written
-// in a single-byte page or as the output.
+// in a single-byte page or as the output. Where no lost byte can be in doubt
+// (at most one byte could fill it), whole valid sequences are read and written
+// in one loop, and only the stretches around anything else go through the
+// restoring decoder: a stretch ends after an ASCII byte other than "?", which
+// no reading takes into a sequence, so that both roads give the same text.
 class Utf8Stage : public ChainApplication::Stage {
  public:
   // target: the page written, or nothing for the output encoding.
   Utf8Stage(std::span<const std::uint8_t> lost_candidates, std::optional<CodePage> target,
             OutputEncoding output)
-      : decoder_(lost_candidates, InvalidBytes::kReplace), output_(output) {
+      : decoder_(lost_candidates, InvalidBytes::kReplace),
+        output_(output),
+        direct_(lost_candidates.size() <= 1) {
     if (target) target_.emplace(*target);
   }
 
   std::string_view Apply(std::string_view piece, TextEnd end) override {
-    const std::u32string_view text = decoder_.DecodeInPlace(piece, end).value_or(U"");
-    out_.resize(text.size() * 4);
-    auto* at = reinterpret_cast<std::uint8_t*>(out_.data());
-    if (target_) {
-      for (char32_t c : text) {
-        int byte = c < 0x80 ? static_cast<int>(c) : EncodeLeftByReader(*target_, c);
-        if (byte == kLostByte) {
-          ++lost_;
-          byte = '?';
-        }
-        *at++ = static_cast<std::uint8_t>(byte);
-      }
-    } else if (output_ == OutputEncoding::kUtf8) {
-      for (char32_t c : text) {
-        if (c < 0x80) {
-          *at++ = static_cast<std::uint8_t>(c);
-        } else if (c < 0x800) {
-          *at++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-          *at++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        } else {
-          *at++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-          *at++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-          *at++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-        }
-      }
+    if (direct_) {
+      // Each input byte gives at most one character, and each character at
+      // most four output bytes; a held sequence adds at most three more
+      // characters, and nothing else is ever held back.
+      out_.resize((piece.size() + 4) * 4);
+      at_ = reinterpret_cast<std::uint8_t*>(out_.data());
+      ApplyDirect(piece, end);
     } else {
-      for (char32_t c : text) {
-        const int byte = c < 0x80 ? static_cast<int>(c) : windows1251_(c);
-        if (byte < 0 || c == kReplacementCharacter) {
-          not_in_windows1251_ += c != kReplacementCharacter;
-          *at++ = '?';
-        } else {
-          *at++ = static_cast<std::uint8_t>(byte);
-        }
-      }
+      // Characters held back for a choice may come out with a later piece.
+      const std::u32string_view text = decoder_.DecodeInPlace(piece, end).value_or(U"");
+      out_.resize(text.size() * 4);
+      at_ = reinterpret_cast<std::uint8_t*>(out_.data());
+      Write(text);
     }
-    out_.resize(static_cast<std::size_t>(at - reinterpret_cast<std::uint8_t*>(out_.data())));
+    out_.resize(static_cast<std::size_t>(at_ - reinterpret_cast<std::uint8_t*>(out_.data())));
     return out_;
   }
 
@@ -152,11 +131,101 @@ class Utf8Stage : public ChainApplication::Stage {
   }
 
  private:
+  void ApplyDirect(std::string_view piece, TextEnd end) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(piece.data());
+    const std::size_t n = piece.size();
+    std::size_t i = 0;
+    while (i < n) {
+      if (decoder_.Idle()) i = ReadWhole(in, n, i);
+      if (i == n) break;
+      std::size_t stop = i;
+      while (stop < n && (in[stop] >= 0x80 || in[stop] == '?')) ++stop;
+      if (stop < n) ++stop;
+      const TextEnd stretch_end = stop == n ? end : TextEnd::kGoesOn;
+      Write(decoder_.DecodeInPlace(piece.substr(i, stop - i), stretch_end).value_or(U""));
+      i = stop;
+    }
+    if (n == 0 || !decoder_.Idle()) {
+      Write(decoder_.DecodeInPlace({}, end).value_or(U""));
+    }
+  }
+
+  // Reads from i while the bytes are ASCII or whole valid sequences of two or
+  // three bytes; returns where it stopped.
+  std::size_t ReadWhole(const std::uint8_t* in, std::size_t n, std::size_t i) {
+    while (i < n) {
+      const std::uint8_t lead = in[i];
+      if (lead < 0x80) {
+        Put(lead);
+        ++i;
+      } else if (lead >= 0xC2 && lead < 0xE0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+        const auto c = static_cast<char32_t>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+        if (!target_ && output_ == OutputEncoding::kUtf8) {
+          *at_++ = lead;
+          *at_++ = in[i + 1];
+        } else {
+          Put(c);
+        }
+        i += 2;
+      } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < n &&
+                 in[i + 1] >= FirstContinuationLow(lead) &&
+                 in[i + 1] <= FirstContinuationHigh(lead) && (in[i + 2] & 0xC0) == 0x80) {
+        Put(static_cast<char32_t>(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) |
+                                  (in[i + 2] & 0x3F)));
+        i += 3;
+      } else {
+        break;
+      }
+    }
+    return i;
+  }
+
+  void Write(std::u32string_view text) {
+    for (char32_t c : text) Put(c);
+  }
+
+  void Put(char32_t c) {
+    if (c < 0x80) {
+      *at_++ = static_cast<std::uint8_t>(c);
+    } else if (target_) {
+      int byte = EncodeLeftByReader(*target_, c);
+      if (byte == kLostByte) {
+        ++lost_;
+        byte = '?';
+      }
+      *at_++ = static_cast<std::uint8_t>(byte);
+    } else if (output_ == OutputEncoding::kUtf8) {
+      if (c < 0x800) {
+        *at_++ = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+        *at_++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        *at_++ = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+        *at_++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        *at_++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+      } else {
+        *at_++ = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+        *at_++ = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+        *at_++ = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        *at_++ = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+      }
+    } else {
+      const int byte = windows1251_(c);
+      if (byte < 0 || c == kReplacementCharacter) {
+        not_in_windows1251_ += c != kReplacementCharacter;
+        *at_++ = '?';
+      } else {
+        *at_++ = static_cast<std::uint8_t>(byte);
+      }
+    }
+  }
+
   RestoringUtf8Decoder decoder_;
   std::optional<PageEncoder> target_;
   OutputEncoding output_;
+  bool direct_;
   PageEncoder windows1251_{CodePage::kWindows1251};
   std::string out_;
+  std::uint8_t* at_ = nullptr;
   std::size_t lost_ = 0;
   std::size_t not_in_windows1251_ = 0;
 };

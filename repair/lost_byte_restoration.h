@@ -50,6 +50,11 @@ class RestoringUtf8Decoder {
 
   const RestorationCounts& counts() const { return counts_; }
 
+  // Nothing held back: no unfinished sequence, no choice waiting. A caller
+  // that reads plain stretches itself may then skip the decoder up to the
+  // next sequence that is not whole and valid.
+  bool Idle() const { return carry_.empty() && pending_.empty(); }
+
   // Refuses the text once more than one byte in every bytes_per_lost read so
   // far, and slack more, are lost: a road on which lost bytes are everywhere
   // is the wrong road, and is best left before its choices are weighed.

@@ -126,6 +126,27 @@ TEST(ChainApplication, PiecesCutAnywhereGiveWhatTheWholeGives) {
   }
 }
 
+// Where several bytes fit a lost one, the choice waits for the text after
+// it: pieces of one byte still give what the whole gives.
+TEST(ChainApplication, ChoicesAmongLostBytesDoNotDependOnThePieces) {
+  const Chain chain{P::kUtf8, {{P::kWindows1252, P::kUtf8}}};
+  std::string file;
+  for (int k = 0; k < 3; ++k) file += MisRead(kText, "CP1252", "UTF-8", LostBytes::kQuestionMark);
+  ApplicationCounts whole_counts;
+  const std::string whole = ApplyChain(file, chain, OutputEncoding::kUtf8, &whole_counts);
+  EXPECT_EQ(whole_counts.restoration.ambiguous, 9u);  // э, я and с in each copy
+  for (std::size_t size : {1, 2, 7}) {
+    ChainApplication application(chain, OutputEncoding::kUtf8);
+    std::string out;
+    for (std::size_t at = 0; at < file.size(); at += size) {
+      out += application.Apply(std::string_view(file).substr(at, size));
+    }
+    out += application.Finish();
+    EXPECT_EQ(out, whole) << "pieces of " << size;
+    EXPECT_EQ(application.Counts().restoration.ambiguous, whole_counts.restoration.ambiguous);
+  }
+}
+
 TEST(ChainApplication, Windows1251OutputCountsWhatItLacks) {
   ApplicationCounts counts;
   EXPECT_EQ(ApplyChain("Это λ и μ", {P::kUtf8, {}}, OutputEncoding::kWindows1251, &counts),
