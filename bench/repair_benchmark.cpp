@@ -61,8 +61,26 @@ const std::string& Utf8File() {
   return file;
 }
 
+// The same read as Windows-1252, which keeps the bytes it cannot read as
+// U+0081 and the like: a lost byte there could be one of five, so this road
+// takes the restoring decoder all the way.
+const std::string& Utf8ReadAsWindows1252File() {
+  static const std::string file = [] {
+    std::string utf8 = Utf8Of(MixedText(g_text_size / 4));
+    std::string out;
+    for (char c : utf8) {
+      const auto b = static_cast<std::uint8_t>(c);
+      const char32_t seen = DecodeTable(P::kWindows1252)[b];
+      AppendUtf8(seen == kNoCharacter ? static_cast<char32_t>(b) : seen, out);
+    }
+    return out;
+  }();
+  return file;
+}
+
 const Chain kSingleByteChain{P::kKoi8R, {{P::kWindows1251, P::kCp866}}};
 const Chain kUtf8Chain{P::kUtf8, {{P::kWindows1251, P::kUtf8}}};
+const Chain kUtf8Windows1252Chain{P::kUtf8, {{P::kWindows1252, P::kUtf8}}};
 
 void SetBytes(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -99,6 +117,9 @@ BENCHMARK_CAPTURE(BM_Memcpy, SingleByte, SingleByteFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memcpy, Utf8Steps, Utf8File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Memcpy, Utf8StepsWindows1252, Utf8ReadAsWindows1252File)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ApplyChain(benchmark::State& state, const std::string& (*file)(), const Chain* chain,
                    OutputEncoding output) {
@@ -123,6 +144,10 @@ BENCHMARK_CAPTURE(BM_ApplyChain, SingleByteToWindows1251, SingleByteFile, &kSing
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ApplyChain, Utf8StepsToUtf8, Utf8File, &kUtf8Chain, OutputEncoding::kUtf8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyChain, Utf8StepsWindows1252ToUtf8, Utf8ReadAsWindows1252File,
+                  &kUtf8Windows1252Chain, OutputEncoding::kUtf8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -177,6 +202,12 @@ BENCHMARK_CAPTURE(BM_Iconv, SingleByteToUtf8, SingleByteFile,
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Iconv, Utf8StepsToUtf8, Utf8File, {{"UTF-8", "CP1251"}, {"UTF-8", "UTF-8"}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// iconv has no Windows-1252 byte for U+0081 and the like; Latin-1, which has
+// them all, stands in for the first step.
+BENCHMARK_CAPTURE(BM_Iconv, Utf8StepsWindows1252ToUtf8, Utf8ReadAsWindows1252File,
+                  {{"UTF-8", "ISO-8859-1//TRANSLIT"}, {"UTF-8", "UTF-8"}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
