@@ -223,9 +223,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     std::printf("\n%-48s %12s %10s\n", "benchmark", "MB/s", "x memcpy");
     for (const auto& [name, bytes_per_second] : throughput_) {
-      const bool utf8 = name.find("Utf8") != std::string::npos;
-      const auto memcpy_run = throughput_.find(utf8 ? "BM_Memcpy/Utf8Steps/real_time"
-                                                    : "BM_Memcpy/SingleByte/real_time");
+      const char* baseline = "BM_Memcpy/SingleByte/real_time";
+      if (name.find("Utf8") != std::string::npos) baseline = "BM_Memcpy/Utf8Steps/real_time";
+      if (name.find("Windows1252") != std::string::npos) {
+        baseline = "BM_Memcpy/Utf8StepsWindows1252/real_time";
+      }
+      const auto memcpy_run = throughput_.find(baseline);
       std::printf("%-48s %12.1f %10.3f\n", name.c_str(), bytes_per_second / 1e6,
                   memcpy_run == throughput_.end() ? 0.0 : bytes_per_second / memcpy_run->second);
     }
