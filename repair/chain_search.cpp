@@ -108,7 +108,6 @@ class Search {
     return sources_.size() - 1;
   }
 
-  // The state's bytes read as UTF-8, restoring what the last reader lost.
   // The state's bytes read as UTF-8, restoring what the last reader lost:
   // mapped and read a piece at a time, since most roads meet an invalid byte
   // early.
