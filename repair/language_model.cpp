@@ -43,9 +43,9 @@ constexpr double kFixedPointScale = 1 << 20;
 // common each symbol is on its own.
 constexpr double kDiscount = 0.75;
 // Counts' weight of the symbol frequencies in every row besides what the
-// discount gives them: after a symbol seen only a few times (a Latin letter
-// with a diacritic, "?"), the few pairs seen say little, and a run of rare
-// symbols stays costly.
+// discount gives them: after a symbol that a language's text holds only a few
+// times (a Latin letter with a diacritic), the few pairs seen say little, and
+// a run of such symbols, as mojibake makes, stays costly.
 constexpr double kRowPrior = 100;
 // How many counts' weight the symbol frequencies of all five languages
 // together have in one language's: a symbol never seen in the language stays
