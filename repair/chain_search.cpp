@@ -39,6 +39,49 @@ struct Final {
   RestorationCounts restoration;
 };
 
+char32_t SmallLetter(char32_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) return c + 1;
+  return c;
+}
+
+bool IsSmallLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 0x430 && c <= 0x45F) ||
+         (c >= 0x460 && c <= 0x4FF && c % 2 == 1);
+}
+
+// The text in small letters. Outputs that differ only in case are one
+// explanation: a road that turns ALL-CAPS text into small letters is never
+// likelier than the plain reading, whatever the statistics think of capitals.
+std::u32string Folded(std::u32string_view text) {
+  std::u32string folded(text);
+  for (char32_t& c : folded) c = SmallLetter(c);
+  return folded;
+}
+
+// Text whose letters are nearly all capitals is judged in small letters: the
+// statistics find capitals after capitals a little less likely than small
+// letters, and over a long text that little would let a road that makes the
+// letters small, and a few of them wrong, win over the plain reading.
+constexpr double kAllCapitalsShare = 0.75;
+
+struct LetterCases {
+  std::size_t capitals = 0;
+  std::size_t small = 0;
+  void Add(char32_t c, std::size_t times) {
+    if (SmallLetter(c) != c) {
+      capitals += times;
+    } else if (IsSmallLetter(c)) {
+      small += times;
+    }
+  }
+  bool AllCapitals() const {
+    return capitals > 0 && static_cast<double>(capitals) >=
+                               kAllCapitalsShare * static_cast<double>(capitals + small);
+  }
+};
+
 // Text of a few distinct bytes ("Ð?Ð?Ð?...") prunes few roads; past this
 // many, the roads found so far are scored but not followed further, so that
 // the time stays bounded. Ordinary text explores 500 to 4,000.
@@ -165,7 +208,9 @@ class Search {
         }
         final.text = *utf8_text;
         final.restoration = last_restoration_;
-        scores = ScoreText(final.text);
+        LetterCases cases;
+        for (char32_t c : final.text) cases.Add(c, 1);
+        scores = cases.AllCapitals() ? ScoreText(Folded(final.text)) : ScoreText(final.text);
       } else {
         const Source& source = sources_[state.source];
         std::array<char32_t, 256> char_map{};
@@ -185,7 +230,15 @@ class Search {
           continue;
         }
         final.char_map = char_map;
-        scores = ScoreDecoding(Pairs(state.source), char_map);
+        LetterCases cases;
+        for (std::uint8_t b : source.present) cases.Add(char_map[b], source.occurrences[b]);
+        if (cases.AllCapitals()) {
+          std::array<char32_t, 256> small = char_map;
+          for (char32_t& c : small) c = SmallLetter(c);
+          scores = ScoreDecoding(Pairs(state.source), small);
+        } else {
+          scores = ScoreDecoding(Pairs(state.source), char_map);
+        }
       }
       final.language = scores.Best();
       final.score = scores.BestTotal() - prior;
@@ -264,23 +317,6 @@ class Search {
 
 // How many of the best outputs are scored again on their text.
 constexpr std::size_t kRescored = 16;
-
-// The text in small letters. Outputs that differ only in case are one
-// explanation: a road that turns ALL-CAPS text into small letters is never
-// likelier than the plain reading, whatever the statistics think of capitals.
-std::u32string Folded(std::u32string_view text) {
-  std::u32string folded(text);
-  for (char32_t& c : folded) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F)) {
-      c += 0x20;
-    } else if (c >= 0x400 && c <= 0x40F) {
-      c += 0x50;
-    } else if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) {
-      c += 1;
-    }
-  }
-  return folded;
-}
 
 }  // namespace
 

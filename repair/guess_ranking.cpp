@@ -69,8 +69,12 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     }
     const LanguageScores scores = ScoreText(text);
     entry.language = scores.Best();
-    entry.score = scores.BestTotal() - kMixedWordCost * CountMixedWords(text);
-    entry.output = Utf8FromText(text);
+    // Kept and judged over the same beginning as the chains' outputs, so that
+    // the same output is recognised as one and scored alike.
+    const std::u32string_view beginning_of_output =
+        std::u32string_view(text).substr(0, kOutputBeginning);
+    entry.score = scores.BestTotal() - kMixedWordCost * CountMixedWords(beginning_of_output);
+    entry.output = Utf8FromText(beginning_of_output);
     Add(std::move(entry), entries);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const GuessEntry& a, const GuessEntry& b) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/substitution_table.h"
+#include "repair/chain_search.h"
 #include "repair/language_model.h"
 #include "repair/lost_byte_restoration.h"
 
@@ -29,7 +30,7 @@ struct GuessEntry {
   std::size_t lost = 0;  // "?" or U+FFFD where the text had a byte that meant something
   double score = 0;
   Language language = Language::kRussian;
-  std::string output;  // UTF-8
+  std::string output;  // UTF-8: the beginning, at most kOutputBeginning characters
 };
 
 // beginning: the text, or at least its first kSampleLimit bytes; end says

@@ -93,6 +93,17 @@ TEST(GuessRanking, KOI8RReadingOfUkrainianLosesItsLetters) {
   EXPECT_EQ(ranked.front().language, Language::kUkrainian);
 }
 
+TEST(GuessRanking, AChainAndATableWithTheSameOutputShareOnePlace) {
+  const ShippedTables shipped;
+  std::string long_text;
+  while (long_text.size() < 3 * kOutputBeginning) long_text += kRussianCapitals + "\n";
+  const std::vector<GuessEntry> ranked =
+      RankGuesses(Written(long_text, "KOI8-R"), TextEnd::kEnds, shipped.guesses);
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_TRUE(Names(ranked.front(), "KOI8-R"));
+  EXPECT_TRUE(Names(ranked.front(), "koi8-r-to-cp1251.charset"));
+}
+
 TEST(GuessRanking, BinaryTextHasNoGuess) {
   const ShippedTables shipped;
   EXPECT_TRUE(RankGuesses(std::string("ab\0cd", 5), TextEnd::kEnds, shipped.guesses).empty());

@@ -110,6 +110,21 @@ TEST(RepairDecision, FindsTheChainAndItsOutputIsTheOriginal) {
   }
 }
 
+// Over a long text, the statistics' slight doubt about capitals after
+// capitals adds up; a road that makes the letters small and a few of them
+// wrong must still lose to the plain reading.
+TEST(RepairDecision, ALongTextInCapitalsKeepsItsCapitals) {
+  std::string capitals;
+  while (capitals.size() < 8000) capitals += kRussianCapitals + "\n";
+  for (const char* page : {"KOI8-R", "CP866", "CP1251"}) {
+    const std::string file = Written(capitals, page);
+    const RepairDecision decision = DecideRepair(file, TextEnd::kEnds);
+    ASSERT_EQ(decision.outcome, Outcome::kRepaired) << page;
+    EXPECT_EQ(ApplyChain(file, decision.candidates[0].chain, OutputEncoding::kUtf8), capitals)
+        << page << ": " << ChainInWords(decision.candidates[0].chain);
+  }
+}
+
 TEST(RepairDecision, NamesTheLanguage) {
   EXPECT_EQ(DecideRepair(Written(kUkrainian, "KOI8-U"), TextEnd::kEnds).candidates[0].language,
             Language::kUkrainian);
