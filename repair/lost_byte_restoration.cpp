@@ -1,12 +1,27 @@
 #include "repair/lost_byte_restoration.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "repair/language_model.h"
 #include "repair/utf8.h"
 
 namespace runemill::repair {
 namespace {
+
+// The most pairs of candidates that two lost bytes side by side are chosen
+// among together.
+constexpr std::size_t kJointChoices = 64;
+
+// How likely a window is in any of the languages, each as likely as the
+// others: a candidate is not chosen for fitting some other language better
+// than the text around it does.
+double Likelihood(const LanguageScores& scores) {
+  const double best = scores.BestTotal();
+  double sum = 0;
+  for (double total : scores.total) sum += std::exp(total - best);
+  return best + std::log(sum);
+}
 
 bool InRange(std::uint8_t c, std::uint8_t low, std::uint8_t high) { return c >= low && c <= high; }
 
@@ -143,30 +158,48 @@ std::size_t RestoringUtf8Decoder::DecodeBytes(std::string_view bytes, TextEnd en
   return finish(n);
 }
 
-void RestoringUtf8Decoder::Choose(Pending& pending) {
+void RestoringUtf8Decoder::Choose(Pending* first, Pending* second) {
+  const std::size_t last = second != nullptr ? second->index : first->index;
   const std::size_t from =
-      pending.index > kRestorationContext ? pending.index - kRestorationContext : 0;
-  const std::size_t to = std::min(held_.size(), pending.index + kRestorationContext + 1);
+      first->index > kRestorationContext ? first->index - kRestorationContext : 0;
+  const std::size_t to = std::min(held_.size(), last + kRestorationContext + 1);
   std::u32string window = held_.substr(from, to - from);
-  char32_t best = pending.candidates[0];
+  const std::u32string none(1, U'\0');
+  const std::u32string& seconds = second != nullptr ? second->candidates : none;
+  std::array<char32_t, 2> best = {first->candidates[0], seconds[0]};
   double best_score = 0;
-  for (std::size_t k = 0; k < pending.candidates.size(); ++k) {
-    window[pending.index - from] = pending.candidates[k];
-    const double score = ScoreText(window).BestTotal();
-    if (k == 0 || score > best_score) {
-      best = pending.candidates[k];
-      best_score = score;
+  bool scored = false;
+  for (char32_t a : first->candidates) {
+    for (char32_t b : seconds) {
+      window[first->index - from] = a;
+      if (second != nullptr) window[second->index - from] = b;
+      const double score = Likelihood(ScoreText(window));
+      if (!scored || score > best_score) {
+        best = {a, b};
+        best_score = score;
+        scored = true;
+      }
     }
   }
-  held_[pending.index] = best;
+  held_[first->index] = best[0];
+  if (second != nullptr) held_[second->index] = best[1];
 }
 
 std::u32string_view RestoringUtf8Decoder::Settle(TextEnd end) {
   std::size_t settled = 0;
-  while (settled < pending_.size() &&
-         (end == TextEnd::kEnds || pending_[settled].index + kRestorationContext < held_.size())) {
-    Choose(pending_[settled]);
-    ++settled;
+  while (settled < pending_.size()) {
+    Pending& first = pending_[settled];
+    // Two lost bytes side by side ("ся" in a Windows-1252 reading) are chosen
+    // together, where their choices are few enough.
+    Pending* second = nullptr;
+    if (settled + 1 < pending_.size() && pending_[settled + 1].index == first.index + 1 &&
+        first.candidates.size() * pending_[settled + 1].candidates.size() <= kJointChoices) {
+      second = &pending_[settled + 1];
+    }
+    const std::size_t last = second != nullptr ? second->index : first.index;
+    if (end != TextEnd::kEnds && last + kRestorationContext >= held_.size()) break;
+    Choose(&first, second);
+    settled += second != nullptr ? 2 : 1;
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));
   const std::size_t limit = pending_.empty() ? held_.size() : pending_.front().index;

@@ -75,7 +75,8 @@ class RestoringUtf8Decoder {
   // last call.
   std::u32string_view Settle(TextEnd end);
   void DropGiven();
-  void Choose(Pending& pending);
+  // Chooses the candidates of one lost byte, or of two side by side.
+  void Choose(Pending* first, Pending* second);
 
   std::vector<std::uint8_t> lost_candidates_;
   InvalidBytes invalid_;
