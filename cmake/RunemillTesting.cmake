@@ -9,10 +9,11 @@
 #   ENVIRONMENT var=... variables set for the test run
 #   TIMEOUT seconds     the test's time limit, when ctest's default is too short
 
-# A test of the Qt-free code with GoogleTest, linked with the stand-in window.
+# A test of the Qt-free code with GoogleTest, linked with the stand-in window,
+# which keeps the program table of the core.
 function(runemill_add_gtest name)
   add_executable(${name} ${name}.cpp screen_stand_in.cpp)
-  target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE GTest::gtest_main runemill_core)
   _runemill_finish_test(${name} ${ARGN})
 endfunction()
 

@@ -1,0 +1,400 @@
+#include "repair/chain_search.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "repair/road_steps.h"
+#include "repair/text_classification.h"
+
+namespace runemill::repair {
+namespace {
+
+// A byte string that the road has materialised: the file's, or what a UTF-8
+// reading encoded again gave. Single-byte stretches after it stay maps over it.
+struct Source {
+  std::string bytes;
+  std::array<std::uint32_t, 256> occurrences{};
+  std::vector<std::uint8_t> present;
+  std::optional<BytePairs> pairs;
+};
+
+struct State {
+  std::size_t source = 0;
+  ByteMap map = IdentityByteMap();
+  std::vector<MisReading> undone;  // the latest mis-reading first
+  std::optional<CodePage> last_read;
+};
+
+struct Final {
+  Chain chain;
+  std::size_t source = 0;
+  std::optional<std::array<char32_t, 256>> char_map;  // when the original is single-byte
+  std::u32string text;                                // when it is UTF-8
+  std::size_t lost = 0;
+  double score = 0;  // the letter statistics less the prior cost
+  Language language = Language::kRussian;
+  RestorationCounts restoration;
+};
+
+char32_t SmallLetter(char32_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) return c + 1;
+  return c;
+}
+
+bool IsSmallLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 0x430 && c <= 0x45F) ||
+         (c >= 0x460 && c <= 0x4FF && c % 2 == 1);
+}
+
+// The text in small letters. Outputs that differ only in case are one
+// explanation: a road that turns ALL-CAPS text into small letters is never
+// likelier than the plain reading, whatever the statistics think of capitals.
+std::u32string Folded(std::u32string_view text) {
+  std::u32string folded(text);
+  for (char32_t& c : folded) c = SmallLetter(c);
+  return folded;
+}
+
+// Text whose letters are nearly all capitals is judged in small letters: the
+// statistics find capitals after capitals a little less likely than small
+// letters, and over a long text that little would let a road that makes the
+// letters small, and a few of them wrong, win over the plain reading.
+constexpr double kAllCapitalsShare = 0.75;
+
+struct LetterCases {
+  std::size_t capitals = 0;
+  std::size_t small = 0;
+  void Add(char32_t c, std::size_t times) {
+    if (SmallLetter(c) != c) {
+      capitals += times;
+    } else if (IsSmallLetter(c)) {
+      small += times;
+    }
+  }
+  bool AllCapitals() const {
+    return capitals > 0 && static_cast<double>(capitals) >=
+                               kAllCapitalsShare * static_cast<double>(capitals + small);
+  }
+};
+
+// Text of a few distinct bytes ("Ð?Ð?Ð?...") prunes few roads; past this
+// many, the roads found so far are scored but not followed further, so that
+// the time stays bounded. Ordinary text explores 500 to 4,000.
+constexpr std::size_t kRoadBudget = 8000;
+
+// A road may restore one lost byte in this many bytes, and a few more.
+constexpr std::size_t kBytesPerLostByte = 16;
+constexpr std::size_t kLostByteSlack = 4;
+
+Chain ChainOf(const State& state, CodePage original) {
+  Chain chain;
+  chain.original = original;
+  chain.mis_readings.assign(state.undone.rbegin(), state.undone.rend());
+  return chain;
+}
+
+std::string Key(char kind, std::size_t source, std::string_view body, int extra) {
+  std::string key(1, kind);
+  key.append(reinterpret_cast<const char*>(&source), sizeof source);
+  key += static_cast<char>(extra);
+  key.append(body);
+  return key;
+}
+
+class Search {
+ public:
+  Search(std::string_view sample, TextEnd end, SearchStatistics& statistics)
+      : end_(end), statistics_(statistics) {
+    AddSource(std::string(sample));
+    file_is_utf8_ = ClassifyText(end == TextEnd::kEnds ? sample : WithoutUnfinishedEnd(sample)) ==
+                    TextKind::kValidUtf8;
+  }
+
+  void Run() {
+    std::vector<State> level(1);
+    for (int depth = 0; depth <= kMaxMisReadings; ++depth) {
+      std::vector<State> next;
+      for (const State& state : level) {
+        // A file of valid UTF-8 with letters beyond ASCII is never a
+        // single-byte page's bytes by chance.
+        const bool utf8_only = depth == 0 && file_is_utf8_;
+        std::optional<std::u32string> utf8_text = ReadUtf8(state);
+        Finalize(state, utf8_only, utf8_text);
+        if (depth < kMaxMisReadings && statistics_.roads < kRoadBudget) {
+          Expand(state, utf8_only, utf8_text, next);
+        }
+      }
+      level = std::move(next);
+    }
+  }
+
+  std::vector<Final>& finals() { return finals_; }
+  const Source& source(std::size_t k) const { return sources_[k]; }
+
+ private:
+  std::size_t AddSource(std::string bytes) {
+    const auto found = source_ids_.find(bytes);
+    if (found != source_ids_.end()) return found->second;
+    Source source;
+    source.bytes = std::move(bytes);
+    for (char c : source.bytes) ++source.occurrences[static_cast<std::uint8_t>(c)];
+    for (int b = 0; b < 256; ++b) {
+      if (source.occurrences[b] != 0) source.present.push_back(static_cast<std::uint8_t>(b));
+    }
+    source_ids_.emplace(source.bytes, sources_.size());
+    sources_.push_back(std::move(source));
+    return sources_.size() - 1;
+  }
+
+  // The state's bytes read as UTF-8, restoring what the last reader lost:
+  // mapped and read a piece at a time, since most roads meet an invalid byte
+  // early.
+  std::optional<std::u32string> ReadUtf8(const State& state) {
+    // Small pieces first: a wrong road usually fails within its first bytes.
+    std::size_t piece_size = 256;
+    const std::span<const std::uint8_t> candidates =
+        state.last_read ? UnreadableBytes(*state.last_read) : std::span<const std::uint8_t>();
+    ++statistics_.roads;
+    RestoringUtf8Decoder decoder(candidates, InvalidBytes::kRefuse);
+    decoder.LimitLostBytes(kBytesPerLostByte, kLostByteSlack);
+    const std::string& bytes = sources_[state.source].bytes;
+    std::u32string text;
+    std::string piece;
+    std::size_t at = 0;
+    do {
+      const std::size_t n = std::min(piece_size, bytes.size() - at);
+      piece_size = std::min<std::size_t>(piece_size * 4, 16384);
+      piece.resize(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        piece[k] = static_cast<char>(state.map[static_cast<std::uint8_t>(bytes[at + k])]);
+      }
+      at += n;
+      if (!decoder.Decode(piece, at == bytes.size() ? end_ : TextEnd::kGoesOn, text)) {
+        ++statistics_.pruned;
+        return std::nullopt;
+      }
+    } while (at < bytes.size());
+    if (end_ == TextEnd::kGoesOn) decoder.ReleaseHeld(text);
+    last_restoration_ = decoder.counts();
+    return text;
+  }
+
+  const BytePairs& Pairs(std::size_t k) {
+    Source& source = sources_[k];
+    if (!source.pairs) source.pairs = CountBytePairs(source.bytes);
+    return *source.pairs;
+  }
+
+  void Finalize(const State& state, bool utf8_only,
+                const std::optional<std::u32string>& utf8_text) {
+    for (CodePage original : kAllCodePages) {
+      if (original != CodePage::kUtf8 && (utf8_only || !IsCyrillicPage(original))) continue;
+      if (state.last_read == original) continue;
+      Final final;
+      final.chain = ChainOf(state, original);
+      const double prior = PriorCost(final.chain);
+      LanguageScores scores;
+      final.source = state.source;
+      if (original == CodePage::kUtf8) {
+        if (!utf8_text) continue;
+        if (!seen_.insert(Key('U', 0, TextBytes(*utf8_text), 0)).second) {
+          ++statistics_.duplicates;
+          continue;
+        }
+        final.text = *utf8_text;
+        final.restoration = last_restoration_;
+        LetterCases cases;
+        for (char32_t c : final.text) cases.Add(c, 1);
+        scores = cases.AllCapitals() ? ScoreText(Folded(final.text)) : ScoreText(final.text);
+      } else {
+        const Source& source = sources_[state.source];
+        std::array<char32_t, 256> char_map{};
+        std::u32string body;
+        for (int b = 0; b < 256; ++b) {
+          const char32_t c = DecodeOriginal(original, state.map[b]);
+          char_map[b] = c == kNoCharacter ? kReplacementCharacter : c;
+        }
+        for (std::uint8_t b : source.present) {
+          body += char_map[b];
+          if (DecodeOriginal(original, state.map[b]) == kNoCharacter) {
+            final.lost += source.occurrences[b];
+          }
+        }
+        if (!seen_.insert(Key('S', state.source, TextBytes(body), 0)).second) {
+          ++statistics_.duplicates;
+          continue;
+        }
+        final.char_map = char_map;
+        LetterCases cases;
+        for (std::uint8_t b : source.present) cases.Add(char_map[b], source.occurrences[b]);
+        if (cases.AllCapitals()) {
+          std::array<char32_t, 256> small = char_map;
+          for (char32_t& c : small) c = SmallLetter(c);
+          scores = ScoreDecoding(Pairs(state.source), small);
+        } else {
+          scores = ScoreDecoding(Pairs(state.source), char_map);
+        }
+      }
+      final.language = scores.Best();
+      final.score = scores.BestTotal() - prior;
+      ++statistics_.finals;
+      finals_.push_back(std::move(final));
+    }
+  }
+
+  void Expand(const State& state, bool utf8_only, const std::optional<std::u32string>& utf8_text,
+              std::vector<State>& next) {
+    for (CodePage saved : kAllCodePages) {
+      if (state.last_read == saved || (utf8_only && saved != CodePage::kUtf8)) continue;
+      for (CodePage read : kAllCodePages) {
+        if (read == saved || read == CodePage::kUtf8) continue;
+        ++statistics_.roads;
+        State after;
+        after.undone = state.undone;
+        after.undone.push_back({read, saved});
+        after.last_read = read;
+        if (saved == CodePage::kUtf8) {
+          if (!utf8_text) break;
+          std::string bytes(utf8_text->size(), '\0');
+          bool writable = true;
+          for (std::size_t k = 0; k < utf8_text->size() && writable; ++k) {
+            const int byte = EncodeLeftByReader(read, (*utf8_text)[k]);
+            writable = byte != kLostByte;
+            bytes[k] = static_cast<char>(byte);
+          }
+          if (!writable) {
+            ++statistics_.pruned;
+            continue;
+          }
+          after.source = AddSource(std::move(bytes));
+        } else {
+          after.source = state.source;
+          bool writable = true;
+          for (std::uint8_t b : sources_[state.source].present) {
+            const char32_t c = DecodeWithin(saved, state.map[b]);
+            after.map[b] = c == kNoCharacter ? kLostByte : EncodeLeftByReader(read, c);
+            if (after.map[b] == kLostByte) {
+              writable = false;
+              break;
+            }
+          }
+          if (!writable) {
+            ++statistics_.pruned;
+            continue;
+          }
+        }
+        std::string body;
+        for (std::uint8_t b : sources_[after.source].present) {
+          body += static_cast<char>(after.map[b]);
+        }
+        if (!seen_.insert(Key('R', after.source, body, static_cast<int>(read))).second) {
+          ++statistics_.duplicates;
+          continue;
+        }
+        next.push_back(std::move(after));
+      }
+    }
+  }
+
+  static std::string TextBytes(std::u32string_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char32_t));
+  }
+
+  TextEnd end_;
+  SearchStatistics& statistics_;
+  bool file_is_utf8_ = false;
+  std::vector<Source> sources_;
+  std::unordered_map<std::string, std::size_t> source_ids_;
+  std::unordered_set<std::string> seen_;
+  std::vector<Final> finals_;
+  RestorationCounts last_restoration_;
+};
+
+// How many of the best outputs are scored again on their text.
+constexpr std::size_t kRescored = 16;
+
+}  // namespace
+
+double PriorCost(const Chain& chain) {
+  double cost = 0;
+  for (std::size_t k = 0; k < chain.mis_readings.size(); ++k) {
+    const MisReading& step = chain.mis_readings[k];
+    cost += kMisReadingCost + kLaterMisReadingCost * static_cast<double>(k);
+    if (IsSingleByte(step.saved_as)) cost += kSingleByteSaveCost;
+    if (step.read_as == CodePage::kMacCyrillic) cost += kMacCyrillicCost;
+    if (step.saved_as == CodePage::kMacCyrillic) cost += kMacCyrillicCost;
+  }
+  return cost;
+}
+
+bool RanksBefore(std::size_t lost_a, double score_a, std::size_t lost_b, double score_b) {
+  if (lost_a != lost_b) return lost_a < lost_b;
+  return score_a > score_b;
+}
+
+std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, std::size_t keep,
+                                         SearchStatistics* statistics) {
+  SearchStatistics local;
+  Search search(sample, end, statistics != nullptr ? *statistics : local);
+  search.Run();
+  std::vector<Final>& finals = search.finals();
+  std::stable_sort(finals.begin(), finals.end(), [](const Final& a, const Final& b) {
+    return RanksBefore(a.lost, a.score, b.lost, b.score);
+  });
+
+  std::vector<ChainCandidate> candidates;
+  std::unordered_map<std::u32string, std::size_t> folded_outputs;
+  for (std::size_t k = 0; k < finals.size() && candidates.size() < std::max(keep, kRescored); ++k) {
+    Final& final = finals[k];
+    ChainCandidate candidate;
+    candidate.chain = final.chain;
+    candidate.lost = final.lost;
+    candidate.restoration = final.restoration;
+    if (final.char_map) {
+      const std::string& bytes = search.source(final.source).bytes;
+      candidate.output.resize(std::min(bytes.size(), kOutputBeginning));
+      for (std::size_t i = 0; i < candidate.output.size(); ++i) {
+        candidate.output[i] = (*final.char_map)[static_cast<std::uint8_t>(bytes[i])];
+      }
+    } else {
+      candidate.output = final.text.substr(0, kOutputBeginning);
+    }
+    candidate.language = final.language;
+    candidate.score = final.score - kMixedWordCost * CountMixedWords(candidate.output);
+    const auto [same, added] = folded_outputs.emplace(Folded(candidate.output), candidates.size());
+    if (added) {
+      candidates.push_back(std::move(candidate));
+    } else if (PriorCost(candidate.chain) < PriorCost(candidates[same->second].chain)) {
+      candidates[same->second] = std::move(candidate);
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const ChainCandidate& a, const ChainCandidate& b) {
+                     return RanksBefore(a.lost, a.score, b.lost, b.score);
+                   });
+  if (candidates.size() > keep) candidates.resize(keep);
+  return candidates;
+}
+
+std::string_view CutSample(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  const std::string_view head = text.substr(0, limit);
+  std::size_t cut = head.find_last_of("\n ");
+  if (cut == std::string_view::npos || cut < limit / 2) {
+    cut = std::string_view::npos;
+    for (std::size_t k = head.size(); k > 0; --k) {
+      if (static_cast<std::uint8_t>(head[k - 1]) < 0x80) {
+        cut = k - 1;
+        break;
+      }
+    }
+  }
+  return cut == std::string_view::npos ? head : head.substr(0, cut + 1);
+}
+
+}  // namespace runemill::repair

@@ -1,0 +1,41 @@
+#pragma once
+
+// The ranking behind "which encoding is this?": the chains of mis-readings,
+// plain UTF-8 among them, beside the outputs of given substitution tables
+// (such as the shipped *-to-cp1251 tables), all ranked alike: an output that
+// loses a byte that meant something ranks below every one that keeps it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/substitution_table.h"
+#include "repair/chain_search.h"
+#include "repair/language_model.h"
+#include "repair/lost_byte_restoration.h"
+
+namespace runemill::repair {
+
+// A table whose output is Windows-1251 bytes.
+struct TableGuess {
+  std::string name;
+  const SubstitutionTable* table = nullptr;
+};
+
+struct GuessEntry {
+  // The chains in words and the table names whose output is the same, best
+  // first.
+  std::vector<std::string> names;
+  std::size_t lost = 0;  // "?" or U+FFFD where the text had a byte that meant something
+  double score = 0;
+  Language language = Language::kRussian;
+  std::string output;  // UTF-8: the beginning, at most kOutputBeginning characters
+};
+
+// beginning: the text, or at least its first kSampleLimit bytes; end says
+// which. Best first; empty for binary text.
+std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
+                                    const std::vector<TableGuess>& tables);
+
+}  // namespace runemill::repair

@@ -1,0 +1,113 @@
+#include "repair/guess_ranking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "charsets/charset_library.h"
+#include "mojibake_fixtures.h"
+
+namespace runemill::repair {
+namespace {
+
+using fixtures::MisRead;
+using fixtures::Written;
+
+const std::string kUkrainian =
+    "Ґрунтовна праця їхнього інституту з'єднала зусилля вчених, і тепер усі чекають "
+    "на її продовження.";
+const std::string kRussianCapitals =
+    "ВНИМАНИЕ! ЗАВТРА С ДЕВЯТИ УТРА ДО ПЯТИ ВЕЧЕРА В ДОМЕ НЕ БУДЕТ ГОРЯЧЕЙ ВОДЫ.";
+
+// The shipped *-to-cp1251 tables, and the text as it is ("cp1251").
+struct ShippedTables {
+  std::vector<SubstitutionTable> tables;
+  std::vector<TableGuess> guesses;
+
+  ShippedTables() {
+    tables.reserve(kMistakenEncodings.size() + 2);
+    for (const Encoding& encoding : kMistakenEncodings) {
+      tables.push_back(RecodingTable(encoding, kWindows1251));
+      guesses.push_back({RecodingFileName(encoding, kWindows1251), &tables.back()});
+    }
+    tables.push_back(IdentityTable());
+    guesses.push_back({"cp1251", &tables.back()});
+    // A table that makes every letter "?", as a table for the wrong direction does.
+    SubstitutionTable all_unknown = IdentityTable();
+    for (int b = 0x80; b < 256; ++b) all_unknown.SetEntry(static_cast<std::uint8_t>(b), "?");
+    tables.push_back(all_unknown);
+    guesses.push_back({"everything-unknown", &tables.back()});
+  }
+};
+
+bool Names(const GuessEntry& entry, const std::string& name) {
+  return std::find(entry.names.begin(), entry.names.end(), name) != entry.names.end();
+}
+
+TEST(GuessRanking, AnOutputThatLosesBytesRanksBelowEveryOneThatKeepsThem) {
+  const ShippedTables shipped;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string first;  // a name the first entry carries
+  };
+  const Case cases[] = {
+      {"Ukrainian in KOI8-U", Written(kUkrainian, "KOI8-U"), "koi8-u-to-cp1251.charset"},
+      {"capitals in KOI8-R", Written(kRussianCapitals, "KOI8-R"), "koi8-r-to-cp1251.charset"},
+      {"capitals in CP866", Written(kRussianCapitals, "CP866"), "cp866-to-cp1251.charset"},
+      {"valid UTF-8", kUkrainian, "UTF-8"},
+      {"UTF-8 read as Windows-1251", MisRead(kUkrainian, "CP1251", "UTF-8"),
+       "UTF-8 read as Windows-1251, saved as UTF-8"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GuessEntry> ranked = RankGuesses(c.text, TextEnd::kEnds, shipped.guesses);
+    ASSERT_FALSE(ranked.empty()) << c.name;
+    EXPECT_TRUE(Names(ranked.front(), c.first))
+        << c.name << ": first is " << ranked.front().names[0];
+    EXPECT_EQ(ranked.front().lost, 0u) << c.name;
+    std::size_t lost_before = 0;
+    for (const GuessEntry& entry : ranked) {
+      EXPECT_GE(entry.lost, lost_before) << c.name;
+      lost_before = entry.lost;
+    }
+    const auto unknown = std::find_if(ranked.begin(), ranked.end(), [](const GuessEntry& e) {
+      return Names(e, "everything-unknown");
+    });
+    ASSERT_NE(unknown, ranked.end());
+    EXPECT_GT(unknown->lost, 0u) << c.name;
+  }
+}
+
+TEST(GuessRanking, KOI8RReadingOfUkrainianLosesItsLetters) {
+  const ShippedTables shipped;
+  const std::vector<GuessEntry> ranked =
+      RankGuesses(Written(kUkrainian, "KOI8-U"), TextEnd::kEnds, shipped.guesses);
+  const auto koi8r = std::find_if(ranked.begin(), ranked.end(), [](const GuessEntry& e) {
+    return Names(e, "koi8-r-to-cp1251.charset");
+  });
+  ASSERT_NE(koi8r, ranked.end());
+  // і, ї, є and ґ: 8 letters that the KOI8-R table makes "?".
+  EXPECT_EQ(koi8r->lost, 8u) << koi8r->output;
+  EXPECT_EQ(ranked.front().language, Language::kUkrainian);
+}
+
+TEST(GuessRanking, AChainAndATableWithTheSameOutputShareOnePlace) {
+  const ShippedTables shipped;
+  std::string long_text;
+  while (long_text.size() < 3 * kOutputBeginning) long_text += kRussianCapitals + "\n";
+  const std::vector<GuessEntry> ranked =
+      RankGuesses(Written(long_text, "KOI8-R"), TextEnd::kEnds, shipped.guesses);
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_TRUE(Names(ranked.front(), "KOI8-R"));
+  EXPECT_TRUE(Names(ranked.front(), "koi8-r-to-cp1251.charset"));
+}
+
+TEST(GuessRanking, BinaryTextHasNoGuess) {
+  const ShippedTables shipped;
+  EXPECT_TRUE(RankGuesses(std::string("ab\0cd", 5), TextEnd::kEnds, shipped.guesses).empty());
+}
+
+}  // namespace
+}  // namespace runemill::repair
