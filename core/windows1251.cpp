@@ -35,11 +35,38 @@ const std::array<std::uint8_t, 0x10000>& EncodeTable() {
   return table;
 }
 
+// The characters that Windows-1252 puts at 0x80..0x9F, 0 where it has none;
+// from 0xA0 on it agrees with Latin-1.
+constexpr std::array<char16_t, 32> kWindows1252Controls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98
+};
+
+const std::array<std::uint8_t, 0x10000>& TypedEncodeTable() {
+  static const auto table = [] {
+    std::array<std::uint8_t, 0x10000> t = EncodeTable();
+    const auto lacking = [&t](char16_t unit) { return t[unit] == '?' && unit != u'?'; };
+    for (int b = 0x80; b < 0x100; ++b) {
+      if (lacking(static_cast<char16_t>(b))) t[b] = static_cast<std::uint8_t>(b);
+    }
+    for (int b = 0x80; b < 0xA0; ++b) {
+      const char16_t unit = kWindows1252Controls[b - 0x80];
+      if (unit != 0 && lacking(unit)) t[unit] = static_cast<std::uint8_t>(b);
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 char16_t Windows1251ToUnicode(std::uint8_t byte) { return Decode(byte); }
 
 std::uint8_t UnicodeToWindows1251(char16_t unit) { return EncodeTable()[unit]; }
+
+std::uint8_t TypedCharacterToWindows1251(char16_t unit) { return TypedEncodeTable()[unit]; }
 
 std::string Windows1251FromUtf8(std::string_view utf8) {
   std::string out;

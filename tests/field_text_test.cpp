@@ -87,7 +87,7 @@ void FieldTextTest::PaneTextReadsBack_data() {
   QTest::newRow("stand-ins") << u"\u240D\u240A"_s << QByteArray("\r\n");
   QTest::newRow("no-break space") << u"\u00A0"_s << QByteArray("\xA0");
   QTest::newRow("euro sign") << u"€"_s << QByteArray("\x88");
-  QTest::newRow("not in the code page") << u"中ä"_s << QByteArray("??");
+  QTest::newRow("not in the code page: a Western byte, else ?") << u"中ä"_s << QByteArray("?\xE4");
   QTest::newRow("surrogate pair is one character") << u"x😀y"_s << QByteArray("x?y");
 }
 
@@ -109,6 +109,11 @@ void FieldTextTest::CellTextReadsBack_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::newRow("Cyrillic") << u"Йё"_s << QByteArray("\xC9\xB8");
   QTest::newRow("unassigned 0x98") << u"\u0098"_s << QByteArray("\x98");
+  QTest::newRow("Windows-1251 as a Western viewer shows it")
+      << u"Ïðèâåò"_s << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2");
+  QTest::newRow("Windows-1252 only, and a C1 control")
+      << u"Šœ\u0081"_s << QByteArray("\x8A\x9C\x81");
+  QTest::newRow("in neither") << u"中"_s << QByteArray("?");
   QTest::newRow("surrogate pair is one character") << u"😀"_s << QByteArray("?");
   QTest::newRow("zero") << QString(QChar(0)) << QByteArray("?");
 }

@@ -88,6 +88,7 @@ class MainWindowTest : public QObject {
   void TextRoundTripsThroughAFieldWithoutEvents();
   void TypingInTheSourcePaneConverts();
   void CellEditsBecomeEntries();
+  void PastedWesternMojibakeComesBackAsItsBytes();
   void AnEditOfCell0StaysInTheCell();
   void FocusChangesAreFieldEventsThatConvert();
   void TypingInTheResultPaneLastsUntilTheNextConversion();
@@ -331,6 +332,15 @@ void MainWindowTest::TypingInTheSourcePaneConverts() {
   QCOMPARE(RunPendingTurns(), TurnOutcome::kContinue);
   QCOMPARE(Bytes(GetFieldText(kSourcePane)), QByteArray("ab\r\nc"));
   QCOMPARE(Bytes(GetFieldText(kResultPane)), QByteArray("<A>b\r\nc"));
+}
+
+void MainWindowTest::PastedWesternMojibakeComesBackAsItsBytes() {
+  QGuiApplication::clipboard()->setText(u"Ïðèâåò"_s);
+  Focus(kSourcePane);
+  RunCommand(Command::kPaste);
+  QCOMPARE(RunPendingTurns(), TurnOutcome::kContinue);
+  QCOMPARE(Bytes(GetFieldText(kSourcePane)), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
+  QCOMPARE(Pane(kResultPane)->toPlainText(), u"Привет"_s);
 }
 
 void MainWindowTest::CellEditsBecomeEntries() {

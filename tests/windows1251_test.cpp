@@ -8,9 +8,9 @@
 namespace runemill {
 namespace {
 
-// glibc's own CP1251 converter is the reference for every assigned byte.
-char16_t IconvDecode(unsigned char byte) {
-  iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+// glibc's own converters are the reference for every assigned byte.
+char16_t IconvDecode(unsigned char byte, const char* page = "CP1251") {
+  iconv_t cd = iconv_open("UTF-16LE", page);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
   char in[1] = {static_cast<char>(byte)};
   unsigned char out[4] = {};
@@ -43,6 +43,26 @@ TEST(Windows1251, EveryByteRoundTripsIncludingTheUnassignedOne) {
 TEST(Windows1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   for (char16_t unit : {u'\0', u'\u00E9', u'\u20BD', u'\u4E2D', u'\u0080', u'\uFFFD'}) {
     EXPECT_EQ(UnicodeToWindows1251(unit), '?') << static_cast<int>(unit);
+  }
+}
+
+TEST(Windows1251, TypedCharactersLackingFromTheCodePageTakeTheBytesOfAWesternReading) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    // Where Windows-1252 leaves a byte unassigned, Latin-1's C1 control stands in.
+    const char16_t seen = IconvDecode(byte, "CP1252") ? IconvDecode(byte, "CP1252") : char16_t(b);
+    const std::uint8_t own = UnicodeToWindows1251(seen);
+    EXPECT_EQ(TypedCharacterToWindows1251(seen), own != '?' ? own : b) << "byte " << b;
+  }
+  for (int b = 1; b < 256; ++b) {
+    EXPECT_EQ(TypedCharacterToWindows1251(Windows1251ToUnicode(static_cast<std::uint8_t>(b))), b)
+        << "byte " << b;
+  }
+  std::string typed;
+  for (char16_t unit : std::u16string(u"Ïðèâåò €")) typed += TypedCharacterToWindows1251(unit);
+  EXPECT_EQ(typed, "\xCF\xF0\xE8\xE2\xE5\xF2 \x88");  // "Привет €"
+  for (char16_t unit : {u'\0', u'\u0100', u'\u20BD', u'\u4E2D', u'\uFFFD'}) {
+    EXPECT_EQ(TypedCharacterToWindows1251(unit), '?') << static_cast<int>(unit);
   }
 }
 

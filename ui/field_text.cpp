@@ -37,7 +37,7 @@ ByteString EncodeText(const QString& text, LineBreaks line_breaks) {
     } else if (pane && unit == kLoneLineFeed) {
       bytes.push_back('\n');
     } else {
-      bytes.push_back(static_cast<char>(UnicodeToWindows1251(unit)));
+      bytes.push_back(static_cast<char>(TypedCharacterToWindows1251(unit)));
     }
   }
   return bytes;
