@@ -1,6 +1,7 @@
 #include "repair/guess_ranking.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/text_conversion.h"
 #include "repair/chain_search.h"
@@ -81,6 +82,11 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     return RanksBefore(a.lost, a.score, b.lost, b.score);
   });
   return entries;
+}
+
+int CountDecidingBytes(std::string_view text) {
+  return static_cast<int>(std::count_if(
+      text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; }));
 }
 
 }  // namespace runemill::repair
