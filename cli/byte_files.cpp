@@ -168,4 +168,19 @@ bool Output::Finish(std::string& error) {
   return false;
 }
 
+const InputFile* InputAtOutput(const Output& output, const std::vector<InputFile>& inputs) {
+  const std::optional<FileIdentity> existing = output.ExistingFile();
+  if (!existing) return nullptr;
+  for (const InputFile& input : inputs) {
+    if (input.identity() == *existing) return &input;
+  }
+  return nullptr;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity(status.st_dev, status.st_ino);
+}
+
 }  // namespace runemill

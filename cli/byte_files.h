@@ -18,6 +18,10 @@
 
 namespace runemill {
 
+// The inputs are read, converted and written in pieces of this size, so that
+// any size fits in memory.
+inline constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
 // "-" stands for standard input, and is called so in messages.
 std::string InputName(const std::string& path);
 
@@ -78,6 +82,12 @@ class Output {
   std::unique_ptr<QSaveFile> save_file_;
   std::optional<FileIdentity> existing_;
 };
+
+// The input that the output already is, by device and inode, if any.
+const InputFile* InputAtOutput(const Output& output, const std::vector<InputFile>& inputs);
+
+// The device and inode of the file at path, if there is one.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // The system's text for an errno value.
 std::string ErrorText(int error_number);

@@ -15,18 +15,19 @@
 #include "chunked_conversion.h"
 #include "core/number_reading.h"
 #include "core/windows1251.h"
-#include "encoding_guess.h"
 #include "files/charset_format.h"
 #include "files/whole_file.h"
+#include "messages.h"
+#include "repair/guess_ranking.h"
+#include "repair/language_model.h"
+#include "repair/output_preview.h"
+#include "repair/repair_decision.h"
 #include "table_inversion.h"
 
 namespace runemill {
 namespace {
 
-constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-constexpr std::size_t kGuessSampleSize = std::size_t{64} << 10;
 constexpr std::size_t kShownGuesses = 3;
-constexpr std::size_t kPreviewLength = 60;
 constexpr std::string_view kGuessTableSuffix = "-to-cp1251.charset";
 
 int FileFailure(const std::string& error) {
@@ -48,16 +49,9 @@ std::optional<SubstitutionTable> LoadTable(const std::string& path, std::string&
 }
 
 bool RefuseOutputOverInput(const Output& output, const std::vector<InputFile>& inputs) {
-  const std::optional<FileIdentity> existing = output.ExistingFile();
-  if (!existing) return false;
-  for (const InputFile& input : inputs) {
-    if (input.identity() == *existing) {
-      Complain(output.name() + ": is also the input " + input.name() +
-               "; refusing to overwrite it");
-      return true;
-    }
-  }
-  return false;
+  const InputFile* input = InputAtOutput(output, inputs);
+  if (input) Complain(message::OutputIsInput(output.name(), input->name()));
+  return input != nullptr;
 }
 
 // The line length of --split, 0 without it; nothing for one below 1.
@@ -65,7 +59,7 @@ std::optional<std::size_t> LineLength(const std::string& split) {
   if (split.empty()) return 0;
   const std::int32_t n = Low32Bits(ParseNumber(split));
   if (n < 1) {
-    Complain("--split: the line length must be 1 or more, not \"" + split + "\"");
+    Complain(message::SplitBelowOne(split));
     return std::nullopt;
   }
   return static_cast<std::size_t>(n);
@@ -83,10 +77,15 @@ std::filesystem::path TableFolder(const Options& options) {
   return RUNEMILL_INSTALLED_CHARSETS_DIR;
 }
 
-// Identity first, then every *-to-cp1251 table of the folder in name order;
-// nothing when the folder has none or one cannot be read.
-std::optional<std::vector<GuessCandidate>> GuessCandidates(const std::filesystem::path& folder,
-                                                           std::string& error) {
+struct NamedTable {
+  std::string name;
+  SubstitutionTable table;
+};
+
+// Every *-to-cp1251 table of the folder, in name order; nothing when the
+// folder has none or one cannot be read.
+std::optional<std::vector<NamedTable>> GuessTables(const std::filesystem::path& folder,
+                                                   std::string& error) {
   std::vector<std::filesystem::path> paths;
   std::error_code code;
   for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
@@ -96,41 +95,18 @@ std::optional<std::vector<GuessCandidate>> GuessCandidates(const std::filesystem
     }
   }
   if (paths.empty()) {
-    error = folder.string() + ": no *" + std::string(kGuessTableSuffix) + " tables" +
-            (code ? " (" + code.message() + ")" : std::string());
+    error = code ? message::NoGuessTablesBecause(folder.string(), kGuessTableSuffix, code.message())
+                 : message::NoGuessTables(folder.string(), kGuessTableSuffix);
     return std::nullopt;
   }
   std::sort(paths.begin(), paths.end());
-  std::vector<GuessCandidate> candidates = {{"cp1251", IdentityTable()}};
+  std::vector<NamedTable> tables;
   for (const auto& path : paths) {
     std::optional<SubstitutionTable> table = LoadTable(path.string(), error);
     if (!table) return std::nullopt;
-    const std::string name = path.filename().string();
-    candidates.push_back({name.substr(0, name.size() - kGuessTableSuffix.size()), *table});
+    tables.push_back({path.filename().string(), std::move(*table)});
   }
-  return candidates;
-}
-
-// The first line that has a letter or a digit, blanks and control bytes made
-// spaces, cut to a width a terminal shows.
-std::string Preview(std::string_view text) {
-  std::string_view line;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-    line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (std::any_of(line.begin(), line.end(), [](char c) {
-          const auto b = static_cast<std::uint8_t>(c);
-          return b >= 0xC0 || (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
-        })) {
-      break;
-    }
-  }
-  std::string shown(line.substr(0, kPreviewLength));
-  for (char& c : shown) {
-    if (static_cast<std::uint8_t>(c) < 32) c = ' ';
-  }
-  return Utf8FromWindows1251(shown);
+  return tables;
 }
 
 // "a, b, c"
@@ -185,36 +161,44 @@ int Convert(const Options& options) {
 
 int Guess(const Options& options) {
   if (options.files.size() > 1) {
-    Complain("--guess: one FILE at most");
+    Complain(message::OneFileAtMost("--guess"));
     return kUsageError;
   }
   std::string error;
-  const std::optional<std::vector<GuessCandidate>> candidates =
-      GuessCandidates(TableFolder(options), error);
-  if (!candidates) return FileFailure(error);
+  const std::optional<std::vector<NamedTable>> tables = GuessTables(TableFolder(options), error);
+  if (!tables) return FileFailure(error);
+  std::vector<repair::TableGuess> guesses;
+  for (const NamedTable& table : *tables) guesses.push_back({table.name, &table.table});
   const std::optional<std::vector<InputFile>> input =
       OpenInputs({options.files.empty() ? "-" : options.files.front()}, error);
-  std::string sample;
-  if (!input || !ReadPiece(input->front(), sample, kGuessSampleSize, error)) {
+  std::string beginning;
+  if (!input || !ReadPiece(input->front(), beginning, kPieceSize, error)) {
     return FileFailure(error);
   }
 
-  const int deciding = CountDecidingBytes(sample);
+  const repair::TextEnd end =
+      beginning.size() < kPieceSize ? repair::TextEnd::kEnds : repair::TextEnd::kGoesOn;
+  const std::vector<repair::GuessEntry> ranked = repair::RankGuesses(beginning, end, guesses);
+  if (ranked.empty()) {
+    Complain(message::Binary(input->front().name()));
+    return kBinaryInput;
+  }
+  const int deciding =
+      repair::CountDecidingBytes(std::string_view(beginning).substr(0, repair::kSampleLimit));
   if (deciding == 0) {
-    std::cout << "The text has no byte of 128 or more: every table leaves it as it is.\n";
+    std::cout << message::NoHighBytes() << "\n";
     return kSuccess;
   }
-  if (deciding < kMinDecidingBytes) {
-    std::cout << "Too short to tell: " << deciding << " bytes of 128 or more, at least "
-              << kMinDecidingBytes << " needed. Scores for what they are worth:\n";
+  if (deciding < repair::kMinDecidingBytes) {
+    std::cout << message::TooShortToTell(deciding, repair::kMinDecidingBytes) << "\n";
   }
-  const std::vector<RankedGuess> ranked = RankGuesses(sample, *candidates);
+  const auto name = [](const std::string& n) { return n; };
   for (std::size_t i = 0; i < ranked.size() && i < kShownGuesses; ++i) {
-    char score[32];
-    std::snprintf(score, sizeof score, "%.3f", ranked[i].score);
-    std::cout << i + 1 << "  " << score << "  "
-              << Joined(ranked[i].names, ",", [](const std::string& name) { return name; }) << "  "
-              << Preview(ranked[i].output) << "\n";
+    const repair::GuessEntry& entry = ranked[i];
+    std::cout << message::Candidate(i + 1, Joined(entry.names, "; ", name),
+                                    repair::LanguageName(entry.language), entry.score, entry.lost)
+              << "\n   " << repair::FirstLineOfUtf8(entry.output, repair::kPreviewCharacters)
+              << "\n";
   }
   return kSuccess;
 }
@@ -226,9 +210,8 @@ int Invert(const Options& options) {
   const auto number = [](std::uint8_t b) { return std::to_string(b); };
   const TableInversion inversion = InvertTable(*table);
   if (!inversion.not_one_byte.empty()) {
-    return FileFailure(options.invert + ": entries " +
-                       Joined(inversion.not_one_byte, ", ", number) +
-                       " are not single bytes, so the table has no inverse");
+    return FileFailure(
+        message::NotSingleBytes(options.invert, Joined(inversion.not_one_byte, ", ", number)));
   }
   const std::unique_ptr<Output> output = Output::Open(options.output, error);
   if (!output) return FileFailure(error);
@@ -238,8 +221,7 @@ int Invert(const Options& options) {
     return FileFailure(error);
   }
   for (const SharedByte& shared : inversion.shared) {
-    std::cerr << "byte " << int{shared.byte} << " is given by entries "
-              << Joined(shared.sources, ", ", number) << "\n";
+    std::cerr << message::SharedByte(shared.byte, Joined(shared.sources, ", ", number)) << "\n";
   }
   return kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "repair/guess_ranking.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/text_conversion.h"
 #include "repair/chain_search.h"
@@ -73,7 +74,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     // the same output is recognised as one and scored alike.
     const std::u32string_view beginning_of_output =
         std::u32string_view(text).substr(0, kOutputBeginning);
-    entry.score = scores.BestTotal() - kMixedWordCost * CountMixedWords(beginning_of_output);
+    entry.score = scores.BestTotal() - WordCost(beginning_of_output);
     entry.output = Utf8FromText(beginning_of_output);
     Add(std::move(entry), entries);
   }
@@ -81,6 +82,11 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     return RanksBefore(a.lost, a.score, b.lost, b.score);
   });
   return entries;
+}
+
+int CountDecidingBytes(std::string_view text) {
+  return static_cast<int>(std::count_if(
+      text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; }));
 }
 
 }  // namespace runemill::repair

@@ -38,4 +38,10 @@ struct GuessEntry {
 std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
                                     const std::vector<TableGuess>& tables);
 
+// Bytes of 128 or more, where the single-byte pages differ. Below
+// kMinDecidingBytes of them a text is too short for the ranking to tell the
+// pages apart with any certainty.
+inline constexpr int kMinDecidingBytes = 12;
+int CountDecidingBytes(std::string_view text);
+
 }  // namespace runemill::repair

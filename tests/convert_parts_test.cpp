@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cli/chunked_conversion.h"
-#include "cli/encoding_guess.h"
 #include "cli/table_inversion.h"
 #include "core/line_splitting.h"
 #include "core/text_conversion.h"
-#include "file_test_helpers.h"
 #include "files/charset_format.h"
-#include "tools/guess_samples.h"
 
 namespace runemill {
 namespace {
@@ -116,52 +112,6 @@ TEST(InvertTable, EntriesThatAreNotOneByteAreListed) {
   table.SetEntry('b', "bb");
   table.SetEntry(0, "");  // entry 0 is never used and does not count
   EXPECT_EQ(InvertTable(table).not_one_byte, (std::vector<std::uint8_t>{'a', 'b'}));
-}
-
-std::vector<GuessCandidate> ShippedCandidates() {
-  std::vector<GuessCandidate> candidates = {{"cp1251", IdentityTable()}};
-  for (const SampleEncoding& encoding : SampleEncodings()) {
-    if (encoding.name == "cp1251") continue;
-    const std::string text = file_test::ReadBytes(std::string(RUNEMILL_CHARSETS_DIR) + "/" +
-                                                  encoding.name + "-to-cp1251.charset");
-    candidates.push_back({encoding.name, TableFromCharsetText(text, IdentityTable())});
-  }
-  return candidates;
-}
-
-// Share of samples whose best-ranked output is the right decoding.
-double GuessAccuracy(std::size_t size, std::size_t count, std::size_t encoding) {
-  const std::vector<GuessCandidate> candidates = ShippedCandidates();
-  const std::vector<GuessSample> samples = MakeGuessSamples(size, count);
-  EXPECT_EQ(samples.size(), count) << "is fortunes-ru installed?";
-  std::size_t right = 0;
-  for (const GuessSample& sample : samples) {
-    right += RankGuesses(sample.encoded[encoding], candidates).front().output == sample.cp1251;
-  }
-  return samples.empty() ? 0 : static_cast<double>(right) / static_cast<double>(samples.size());
-}
-
-TEST(Guess, RanksTheRightTableFirst) {
-  const struct {
-    std::size_t size;
-    std::size_t count;
-    double at_least;
-  } cases[] = {{1000, 50, 1.0}, {200, 100, 0.99}, {50, 200, 0.97}};
-  for (const auto& c : cases) {
-    for (std::size_t e = 0; e < SampleEncodings().size(); ++e) {
-      EXPECT_GE(GuessAccuracy(c.size, c.count, e), c.at_least)
-          << SampleEncodings()[e].name << ", " << c.size << " bytes";
-    }
-  }
-}
-
-TEST(Guess, MistakenDecodingsScoreBelowRussian) {
-  const std::vector<GuessSample> samples = MakeGuessSamples(1000, 1);
-  ASSERT_EQ(samples.size(), 1u);
-  const double russian = PairScore(samples[0].cp1251, RussianPairCounts());
-  // The KOI8-R bytes shown as Windows-1251, and text made of question marks.
-  EXPECT_LT(PairScore(samples[0].encoded[0], RussianPairCounts()), russian - 1);
-  EXPECT_LT(PairScore(std::string(1000, '?'), RussianPairCounts()), russian - 1);
 }
 
 }  // namespace

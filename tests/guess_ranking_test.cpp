@@ -8,6 +8,7 @@
 
 #include "charsets/charset_library.h"
 #include "mojibake_fixtures.h"
+#include "tools/language_samples.h"
 
 namespace runemill::repair {
 namespace {
@@ -102,6 +103,33 @@ TEST(GuessRanking, AChainAndATableWithTheSameOutputShareOnePlace) {
   ASSERT_FALSE(ranked.empty());
   EXPECT_TRUE(Names(ranked.front(), "KOI8-R"));
   EXPECT_TRUE(Names(ranked.front(), "koi8-r-to-cp1251.charset"));
+}
+
+// Windows of Russian development text, each plainly in one page: the first
+// guess gives the text back, every time at 1,000 characters and nearly every
+// time at 200 and 50.
+TEST(GuessRanking, RanksTheRightReadingFirstOnRussianText) {
+  const ShippedTables shipped;
+  const struct {
+    std::size_t size;
+    std::size_t count;
+    double at_least;
+  } cells[] = {{1000, 50, 1.0}, {200, 100, 0.99}, {50, 200, 0.97}};
+  for (const SampleCase& sample_case : SampleCases(Language::kRussian)) {
+    if (sample_case.kind != SampleKind::kPage) continue;
+    for (const auto& cell : cells) {
+      const std::vector<Sample> samples = MakeSamples(
+          sample_case, Language::kRussian, TextSplit::kDevelopment, cell.size, cell.count);
+      ASSERT_EQ(samples.size(), cell.count) << "are the text packages installed?";
+      std::size_t right = 0;
+      for (const Sample& sample : samples) {
+        right += RankGuesses(sample.bytes, TextEnd::kEnds, shipped.guesses).front().output ==
+                 sample.original;
+      }
+      EXPECT_GE(static_cast<double>(right) / static_cast<double>(cell.count), cell.at_least)
+          << sample_case.description << ", " << cell.size << " characters";
+    }
+  }
 }
 
 TEST(GuessRanking, BinaryTextHasNoGuess) {

@@ -2,21 +2,16 @@
 // and exit status.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "convert_runner.h"
 #include "core/line_splitting.h"
 #include "core/text_conversion.h"
 #include "core/windows1251.h"
@@ -27,102 +22,10 @@ namespace runemill {
 namespace {
 
 namespace fs = std::filesystem;
+using convert_runner::ProgramRun;
+using convert_runner::RunConvert;
 using file_test::ReadBytes;
 using file_test::WriteBytes;
-
-struct Outcome {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-  long peak_kib = 0;  // the child's peak resident memory
-};
-
-// Feeds the child's standard input from next_input until it gives an empty
-// piece, hands its standard output to take_output, and collects standard
-// error. stdout_fd, when set, is the child's standard output instead.
-Outcome RunConvert(const std::vector<std::string>& args,
-                   const std::function<std::string_view()>& next_input,
-                   const std::function<void(std::string_view)>& take_output, int stdout_fd = -1) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  EXPECT_EQ(::pipe2(in_pipe, O_CLOEXEC), 0);
-  EXPECT_EQ(::pipe2(out_pipe, O_CLOEXEC), 0);
-  EXPECT_EQ(::pipe2(err_pipe, O_CLOEXEC), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(stdout_fd >= 0 ? stdout_fd : out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    std::vector<char*> argv = {const_cast<char*>(RUNEMILL_CONVERT)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(RUNEMILL_CONVERT, argv.data());
-    ::_exit(127);
-  }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  ::signal(SIGPIPE, SIG_IGN);
-  Outcome run;
-  std::string_view pending = next_input();
-  int in_fd = in_pipe[1];
-  // A blocking write could wait for a child that itself waits for its output
-  // to be read.
-  ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
-  if (pending.empty()) {
-    ::close(in_fd);
-    in_fd = -1;
-  }
-  int open_outputs = 2;
-  std::vector<char> buffer(1 << 16);
-  while (open_outputs > 0 || in_fd >= 0) {
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
-    ::poll(fds, 3, -1);
-    for (int k = 0; k < 2; ++k) {
-      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t n = ::read(fds[k].fd, buffer.data(), buffer.size());
-      if (n <= 0) {
-        ::close(fds[k].fd);
-        (k == 0 ? out_pipe[0] : err_pipe[0]) = -1;
-        --open_outputs;
-      } else if (k == 0) {
-        take_output(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-      } else {
-        run.err.append(buffer.data(), static_cast<std::size_t>(n));
-      }
-    }
-    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t n = ::write(in_fd, pending.data(), pending.size());
-      if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
-      if (n > 0 && pending.empty()) pending = next_input();
-      if ((n < 0 && errno != EAGAIN) || pending.empty()) {
-        ::close(in_fd);
-        in_fd = -1;
-      }
-    }
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peak_kib = usage.ru_maxrss;
-  return run;
-}
-
-Outcome RunConvert(const std::vector<std::string>& args, const std::string& input = "",
-                   int stdout_fd = -1) {
-  bool given = false;
-  std::string out;
-  Outcome run = RunConvert(
-      args,
-      [&]() -> std::string_view {
-        if (given) return {};
-        given = true;
-        return input;
-      },
-      [&out](std::string_view bytes) { out.append(bytes); }, stdout_fd);
-  run.out = std::move(out);
-  return run;
-}
 
 class RunemillConvert : public ::testing::Test {
  protected:
@@ -173,7 +76,7 @@ TEST_F(RunemillConvert, ConvertsAsConvertTextDoes) {
   };
   WriteBytes(Path("empty"), "");
   for (const auto& c : cases) {
-    const Outcome run = RunConvert(c.args, c.stdin_bytes);
+    const ProgramRun run = RunConvert(c.args, c.stdin_bytes);
     EXPECT_EQ(run.exit_code, 0) << c.args[1] << " " << run.err;
     EXPECT_EQ(run.out, c.expected) << c.args.size() << " " << c.args.back();
     EXPECT_EQ(run.err, "");
@@ -203,12 +106,12 @@ TEST_F(RunemillConvert, FailuresSayWhichFileAndWhyInOneLine) {
       {{"-t", t, "--split", "-4", Path("in1")}, 2, "--split"},
       {{"-t", t, "--split", "abc", Path("in1")}, 2, "--split"},
       {{"-t"}, 2, "-t"},
-      {{Path("in1")}, 2, "-t TABLE, --guess or --invert TABLE"},
+      {{Path("in1")}, 2, "-t TABLE, --guess, --invert TABLE or --repair"},
       {{"-t", t, "--guess"}, 2, "--guess"},
       {{"--invert", t, Path("in1")}, 2, "--invert"},
   };
   for (const auto& c : cases) {
-    const Outcome run = RunConvert(c.args, input_);
+    const ProgramRun run = RunConvert(c.args, input_);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     EXPECT_EQ(run.out, "") << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -223,7 +126,7 @@ TEST_F(RunemillConvert, TablesComeThroughPipesAndNotAboveTheLimit) {
   std::string padded;
   for (int i = 0; i < 10000; ++i) padded += "999=a line of no entry\r\n";
   padded += ReadBytes(Path("t.charset"));
-  Outcome run = RunConvert({"-t", "/dev/stdin", Path("in1")}, padded);
+  ProgramRun run = RunConvert({"-t", "/dev/stdin", Path("in1")}, padded);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, ConvertText(input_, table_));
 
@@ -234,13 +137,14 @@ TEST_F(RunemillConvert, TablesComeThroughPipesAndNotAboveTheLimit) {
 }
 
 TEST_F(RunemillConvert, HelpAndVersion) {
-  const Outcome help = RunConvert({"--help"});
+  const ProgramRun help = RunConvert({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* part : {"--table", "--split", "--guess", "--invert", "--to-utf8", "-o",
-                           "Exit status", "identity table"}) {
+  for (const char* part :
+       {"--table", "--split", "--guess", "--invert", "--to-utf8", "-o", "--repair", "--explain",
+        "--emit-table", "--output-dir", "--to-cp1251", "Exit status", "identity table"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
-  const Outcome version = RunConvert({"--version"});
+  const ProgramRun version = RunConvert({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "runemill-convert 1.1\n");
 }
@@ -249,7 +153,7 @@ TEST_F(RunemillConvert, OutputFileIsReplacedWholeOrNotAtAll) {
   const std::string out = Path("out");
   WriteBytes(out, "old");
   // A read error after the first input has been converted and written.
-  Outcome run = RunConvert({"-t", Path("t.charset"), "-o", out, Path("in1"), "/proc/self/mem"});
+  ProgramRun run = RunConvert({"-t", Path("t.charset"), "-o", out, Path("in1"), "/proc/self/mem"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("/proc/self/mem: "), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(out), "old");
@@ -272,7 +176,7 @@ TEST_F(RunemillConvert, NeverWritesOverAnInput) {
   fs::create_hard_link(Path("in1"), Path("hard"));
   fs::create_symlink(Path("in1"), Path("soft"));
   for (const std::string& target : {Path("in1"), Path("hard"), Path("soft"), Path("t.charset")}) {
-    const Outcome run =
+    const ProgramRun run =
         RunConvert({"-t", Path("t.charset"), "-o", target, Path("in2"), Path("in1")});
     EXPECT_EQ(run.exit_code, 1) << target;
     EXPECT_NE(run.err.find("refusing"), std::string::npos) << run.err;
@@ -282,13 +186,13 @@ TEST_F(RunemillConvert, NeverWritesOverAnInput) {
   // it; opened for appending here so that the content shows what was written.
   const int fd = ::open(Path("in1").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  Outcome run = RunConvert({"-t", Path("t.charset"), Path("in1")}, "", fd);
+  ProgramRun run = RunConvert({"-t", Path("t.charset"), Path("in1")}, "", fd);
   EXPECT_EQ(run.exit_code, 1);
   run = RunConvert({"-t", Path("t.charset")}, "", fd);  // stdin is a pipe: allowed
   EXPECT_EQ(run.exit_code, 0) << run.err;
   ::close(fd);
   EXPECT_EQ(ReadBytes(Path("in1")), input_);
-  const Outcome invert = RunConvert({"--invert", Path("t.charset"), "-o", Path("t.charset")});
+  const ProgramRun invert = RunConvert({"--invert", Path("t.charset"), "-o", Path("t.charset")});
   EXPECT_EQ(invert.exit_code, 1);
 }
 
@@ -319,7 +223,7 @@ TEST_F(RunemillConvert, StreamsInBoundedMemory) {
     std::size_t received = 0;
     std::size_t mismatches = 0;
     const auto start = std::chrono::steady_clock::now();
-    const Outcome run = RunConvert(
+    const ProgramRun run = RunConvert(
         c.args,
         [&]() -> std::string_view {
           return sent++ < kRepeats ? std::string_view(pattern) : std::string_view();
@@ -346,7 +250,7 @@ TEST_F(RunemillConvert, InvertPrintsTheInverseAndListsSharedBytes) {
   swap.SetEntry('a', "b");
   swap.SetEntry('b', "a");
   WriteBytes(Path("swap.charset"), WriteCharsetText(swap));
-  Outcome run = RunConvert({"--invert", Path("swap.charset")});
+  ProgramRun run = RunConvert({"--invert", Path("swap.charset")});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, WriteCharsetText(swap));
   EXPECT_EQ(run.err, "");
@@ -369,27 +273,60 @@ TEST_F(RunemillConvert, InvertPrintsTheInverseAndListsSharedBytes) {
   EXPECT_NE(run.err.find("entries 65, 66 are not single bytes"), std::string::npos) << run.err;
 }
 
-TEST_F(RunemillConvert, GuessNamesTheEncodingOrSaysTheTextIsTooShort) {
+// The shipped tables beside the chains of the repair: the first line names
+// every table and chain that gives the best text, which follows indented.
+TEST_F(RunemillConvert, GuessRanksTablesAndChainsOrSaysTheTextIsTooShort) {
   const std::string tables = RUNEMILL_CHARSETS_DIR;
   SubstitutionTable to_koi8 =
       TableFromCharsetText(ReadBytes(tables + "/cp1251-to-koi8-r.charset"), IdentityTable());
-  const std::string russian = Windows1251FromUtf8(
+  const std::string utf8 =
       "Съешь же ещё этих мягких французских булок, да выпей чаю. Широкая электрификация южных "
-      "губерний даст мощный толчок подъёму сельского хозяйства.\n");
-  Outcome run = RunConvert({"--guess", "--tables", tables}, ConvertText(russian, to_koi8));
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_TRUE(run.out.starts_with("1  ")) << run.out;
-  const std::string first_line = run.out.substr(0, run.out.find('\n'));
-  EXPECT_NE(first_line.find("koi8-r"), std::string::npos) << run.out;
-  EXPECT_NE(first_line.find(Utf8FromWindows1251(russian.substr(0, 30))), std::string::npos)
-      << run.out;
+      "губерний даст мощный толчок подъёму сельского хозяйства.\n";
+  const std::string russian = Windows1251FromUtf8(utf8);
+  std::string utf8_as_cp1251;  // each UTF-8 byte read as Windows-1251, saved as UTF-8
+  for (char c : utf8) utf8_as_cp1251 += Utf8FromWindows1251(std::string(1, c));
+  const std::string first_text = "\n   " + utf8.substr(0, utf8.find('.') + 1);
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::string> first_names;
+  } cases[] = {
+      {"KOI8-R",
+       ConvertText(russian, to_koi8),
+       {"KOI8-R", "koi8-r-to-cp1251.charset", "koi8-u-to-cp1251.charset"}},
+      {"UTF-8", utf8, {"UTF-8"}},
+      {"UTF-8 read as Windows-1251",
+       utf8_as_cp1251,
+       {"UTF-8 read as Windows-1251, saved as UTF-8"}},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunConvert({"--guess", "--tables", tables}, c.input);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("1. ")) << run.out;
+    const std::string first = run.out.substr(3, run.out.find(": ") - 3);
+    for (const std::string& name : c.first_names) {
+      EXPECT_NE(("; " + first + ";").find("; " + name + ";"), std::string::npos)
+          << c.name << ": " << run.out;
+    }
+    EXPECT_NE(run.out.find(": Russian, score "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(first_text), std::string::npos) << c.name << ": " << run.out;
+    EXPECT_TRUE(run.out.find("\n2. ") != std::string::npos &&
+                run.out.find("\n3. ") != std::string::npos &&
+                run.out.find("\n4. ") == std::string::npos)
+        << "three guesses: " << run.out;
+  }
 
-  run = RunConvert({"--guess", "--tables", tables}, ConvertText(russian.substr(0, 6), to_koi8));
+  ProgramRun run =
+      RunConvert({"--guess", "--tables", tables}, ConvertText(russian.substr(0, 6), to_koi8));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.out.starts_with("Too short to tell")) << run.out;
   run = RunConvert({"--guess", "--tables", tables}, "plain ASCII text\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("no byte of 128 or more"), std::string::npos) << run.out;
+  run = RunConvert({"--guess", "--tables", tables}, std::string("binary\0\xC0\xC1", 9));
+  EXPECT_EQ(run.exit_code, 4);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("binary data"), std::string::npos) << run.err;
 }
 
 }  // namespace
