@@ -136,8 +136,10 @@ replace one of the inputs, or a file of the same name as one already written,
 is refused and the others go on. Its line goes to standard output, or for a
 file refused to standard error; a progress line shows on standard error while
 it is a terminal. For many files on several cores, run several
-runemill-convert at once (see the manual page).)"),
-      Translated(R"(--explain prints, instead of the text, the candidate chains best first: the
+runemill-convert at once, with xargs -P or GNU parallel (the manual page's
+EXAMPLES show how).)"),
+      Translated(R"(--explain and --emit-table take one FILE at most, with or without --repair.
+--explain prints, instead of the text, the candidate chains best first: the
 chain, the language, the score (the letter statistics' log-likelihood, in
 nats, less a cost for each mis-reading; higher is likelier), the characters
 lost when there are any, and below it the first line of the text it gives.)"),

@@ -332,6 +332,11 @@ double PriorCost(const Chain& chain) {
   return cost;
 }
 
+double WordCost(std::u32string_view output) {
+  return kMixedWordCost * CountMixedWords(output) +
+         kMixedCaseWordCost * CountMixedCaseWords(output);
+}
+
 bool RanksBefore(std::size_t lost_a, double score_a, std::size_t lost_b, double score_b) {
   if (lost_a != lost_b) return lost_a < lost_b;
   return score_a > score_b;
@@ -365,7 +370,7 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
       candidate.output = final.text.substr(0, kOutputBeginning);
     }
     candidate.language = final.language;
-    candidate.score = final.score - kMixedWordCost * CountMixedWords(candidate.output);
+    candidate.score = final.score - WordCost(candidate.output);
     const auto [same, added] = folded_outputs.emplace(Folded(candidate.output), candidates.size());
     if (added) {
       candidates.push_back(std::move(candidate));

@@ -34,6 +34,13 @@ inline constexpr double kMacCyrillicCost = 2.0;
 // A word that mixes Cyrillic and Latin letters ("cafй") is the mark of a
 // Western text read as Cyrillic.
 inline constexpr double kMixedWordCost = 4.0;
+// So is a Cyrillic word whose case goes as no word's does (CountMixedCaseWords):
+// CP866 and MacCyrillic write every capital alike but Ё, which the other reads
+// as "р", and Windows-1251 reads MacCyrillic's "я" as "Я".
+inline constexpr double kMixedCaseWordCost = 8.0;
+
+// What the words of an output that mark a wrong reading cost.
+double WordCost(std::u32string_view output);
 
 struct ChainCandidate {
   Chain chain;

@@ -74,7 +74,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     // the same output is recognised as one and scored alike.
     const std::u32string_view beginning_of_output =
         std::u32string_view(text).substr(0, kOutputBeginning);
-    entry.score = scores.BestTotal() - kMixedWordCost * CountMixedWords(beginning_of_output);
+    entry.score = scores.BestTotal() - WordCost(beginning_of_output);
     entry.output = Utf8FromText(beginning_of_output);
     Add(std::move(entry), entries);
   }

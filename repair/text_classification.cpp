@@ -18,9 +18,14 @@ bool IsLatinLetter(char32_t c) {
          (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
 }
 
+bool IsCyrillicCapital(char32_t c) {
+  return (c >= 0x400 && c <= 0x42F) || (c >= 0x460 && c <= 0x4FF && c % 2 == 0);
+}
+
 struct WordCounts {
   int cyrillic = 0;
   int mixed = 0;
+  int mixed_case = 0;
   std::size_t cyrillic_letters = 0;
   std::size_t latin_letters = 0;
 };
@@ -29,18 +34,34 @@ WordCounts CountWords(std::u32string_view text) {
   WordCounts counts;
   bool has_cyrillic = false;
   bool has_latin = false;
+  // Within the word: capitals in a row, whether a small letter has come,
+  // and whether the case goes as no word of the languages has it.
+  int capitals_in_a_row = 0;
+  bool small_seen = false;
+  bool odd_case = false;
   const auto end_word = [&] {
     if (has_cyrillic && has_latin) {
       ++counts.mixed;
     } else if (has_cyrillic) {
       ++counts.cyrillic;
+      counts.mixed_case += odd_case;
     }
     has_cyrillic = has_latin = false;
+    capitals_in_a_row = 0;
+    small_seen = odd_case = false;
   };
   for (char32_t c : text) {
     if (IsCyrillicLetter(c)) {
       has_cyrillic = true;
       ++counts.cyrillic_letters;
+      if (IsCyrillicCapital(c)) {
+        odd_case = odd_case || small_seen;
+        ++capitals_in_a_row;
+      } else {
+        odd_case = odd_case || capitals_in_a_row >= 2;
+        small_seen = true;
+        capitals_in_a_row = 0;
+      }
     } else if (IsLatinLetter(c)) {
       has_latin = true;
       ++counts.latin_letters;
@@ -74,6 +95,8 @@ bool IsCyrillicText(std::u32string_view text) {
 }
 
 int CountMixedWords(std::u32string_view text) { return CountWords(text).mixed; }
+
+int CountMixedCaseWords(std::u32string_view text) { return CountWords(text).mixed_case; }
 
 double CyrillicLetterShare(std::u32string_view text) {
   const WordCounts counts = CountWords(text);

@@ -26,6 +26,11 @@ bool IsCyrillicText(std::u32string_view text);
 // Words that mix Cyrillic and Latin letters.
 int CountMixedWords(std::u32string_view text);
 
+// Cyrillic words whose case goes as no word's does: a small letter before a
+// capital ("гулЯли", "рМКОСТЬ") or after two capitals ("ЕЩр"), as a reading
+// gives that takes a letter of one case for a letter of the other.
+int CountMixedCaseWords(std::u32string_view text);
+
 // The share of the text's letters, Cyrillic and Latin, that are Cyrillic; 0
 // for a text without letters.
 double CyrillicLetterShare(std::u32string_view text);

@@ -48,8 +48,9 @@ expect() {
 }
 
 # Options: whatever --help lists, long forms.
-expect "$built --t" "--table --tables --to-utf8 "
-expect "$built -" "--guess --help --invert --output --split --table --tables --to-utf8 --version" some
+expect "$built --t" "--table --tables --to-cp1251 --to-utf8 "
+expect "$built -" "--emit-table --explain --guess --help --invert --output --output-dir --repair
+  --split --table --tables --to-cp1251 --to-utf8 --version" some
 expect "$built --split " ""
 
 # Table names, from the build folder: the repository's charsets/.
@@ -77,6 +78,8 @@ expect "$built " "mine.charset notes.txt sub "
 expect "$built -t ./" "./mine.charset ./sub "
 expect "$built -o n" "notes.txt "
 expect "$built --tables " "sub "
+expect "$built --repair --output-dir " "sub "
+expect "$built --emit-table " "mine.charset sub "
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all completions as expected"

@@ -4,6 +4,8 @@
 // written whole or not at all. The mojibake is made with glibc's iconv.
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,6 +312,47 @@ TEST_F(RepairCommands, OutputDirRepairsEachFileOnItsOwn) {
   EXPECT_EQ(utf8.err, "");
   EXPECT_EQ(ReadBytes(Path("new/folder/a.txt")), kRussian);
   EXPECT_EQ(ReadBytes(Path("new/folder/b.txt")), kUkrainian);
+}
+
+// While standard error is a terminal, one line there shows the file being
+// repaired, each file's overwriting the last, and is cleared at the end;
+// the summary lines go to standard output as they do without a terminal.
+TEST_F(RepairCommands, OutputDirShowsProgressOnATerminal) {
+  WriteBytes(Path("a.txt"), MisRead(kRussian, "CP1251", "UTF-8"));
+  WriteBytes(Path("b.txt"), Written(kRussian, "KOI8-R"));
+  int terminal = -1;
+  int device = -1;
+  ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+  int out_pipe[2];
+  ASSERT_EQ(::pipe(out_pipe), 0);
+  const std::vector<std::string> args = {RUNEMILL_CONVERT, "--repair",    "--output-dir",
+                                         Path("out"),      Path("a.txt"), Path("b.txt")};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(device, 2);
+    ::dup2(out_pipe[1], 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(RUNEMILL_CONVERT, argv.data());
+    ::_exit(127);
+  }
+  ::close(device);
+  ::close(out_pipe[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::string shown;
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+  for (ssize_t n; (n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  ::close(terminal);
+  ::close(out_pipe[0]);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  EXPECT_EQ(shown, "\rrepairing 1 of 2: " + Path("a.txt") + "\x1b[K\r\x1b[K" +
+                       "\rrepairing 2 of 2: " + Path("b.txt") + "\x1b[K\r\x1b[K");
+  EXPECT_EQ(Lines(out).size(), 2u) << out;
+  EXPECT_EQ(ReadBytes(Path("out/a.txt")), kRussian);
 }
 
 TEST_F(RepairCommands, ExplainListsTheCandidatesBestFirst) {

@@ -21,6 +21,7 @@ const std::string kRussian =
     "Иван считает, что лучше всего отправиться на север.";
 const std::string kRussianCapitals =
     "ВНИМАНИЕ! ЗАВТРА С ДЕВЯТИ УТРА ДО ПЯТИ ВЕЧЕРА В ДОМЕ НЕ БУДЕТ ГОРЯЧЕЙ ВОДЫ.";
+const std::string kRussianCapitalsWithYo = "ЁМКОСТЬ ДИСКА ИСЧЕРПАНА, ОСВОБОДИТЕ МЕСТО.";
 const std::string kUkrainian =
     "Ґрунтовна праця їхнього інституту з'єднала зусилля вчених, і тепер усі чекають "
     "на її продовження.";
@@ -38,6 +39,9 @@ std::vector<Case> Cases() {
   return {
       {"KOI8-R", Written(kRussian, "KOI8-R"), kRussian, Outcome::kRepaired, ""},
       {"CP866 in capitals", Written(kRussianCapitals, "CP866"), kRussianCapitals,
+       Outcome::kRepaired, "CP866"},
+      // MacCyrillic writes every capital as CP866 does but Ё, which it reads as "р".
+      {"CP866 in capitals with Ё", Written(kRussianCapitalsWithYo, "CP866"), kRussianCapitalsWithYo,
        Outcome::kRepaired, "CP866"},
       {"Ukrainian in KOI8-U", Written(kUkrainian, "KOI8-U"), kUkrainian, Outcome::kRepaired,
        "KOI8-U"},

@@ -187,7 +187,11 @@ int main(int argc, char** argv) {
   const std::vector<Case> capitals = {
       {"capitals: cp1251", Plainly("CP1251")},
       {"capitals: koi8-r", Plainly("KOI8-R")},
+      {"capitals: koi8-u", Plainly("KOI8-U")},
       {"capitals: cp866", Plainly("CP866")},
+      {"capitals: iso-8859-5", Plainly("ISO-8859-5")},
+      {"capitals: mac-cyrillic", Plainly("MAC-CYRILLIC")},
+      {"capitals: utf-8 (already right)", Plainly("UTF-8"), Outcome::kAlreadyRight},
       {"capitals: utf-8 as cp1251", MisReadAs("UTF-8", "CP1251", "UTF-8")},
   };
 
@@ -213,7 +217,11 @@ int main(int argc, char** argv) {
       {&words,
        {{"ru", Language::kRussian, Shape::kWord, 0},
         {"uk", Language::kUkrainian, Shape::kWord, 0}}},
-      {&capitals, {{"ru", Language::kRussian, Shape::kCapitals, 50}}},
+      {&capitals,
+       {{"ru", Language::kRussian, Shape::kCapitals, 30},
+        {"ru", Language::kRussian, Shape::kCapitals, 50},
+        {"ru", Language::kRussian, Shape::kCapitals, 200},
+        {"ru", Language::kRussian, Shape::kCapitals, 1000}}},
   };
 
   std::printf("| case | language | size | right | samples |\n|---|---|---|---|---|\n");
