@@ -180,10 +180,12 @@ int Guess(const Options& options) {
   if (deciding < repair::kMinDecidingBytes) {
     std::cout << message::TooShortToTell(deciding, repair::kMinDecidingBytes) << "\n";
   }
-  const auto name = [](const std::string& n) { return n; };
+  const auto name = [](const repair::GuessSource& source) {
+    return source.chain ? message::ChainInWords(*source.chain) : source.table;
+  };
   for (std::size_t i = 0; i < ranked.size() && i < kShownGuesses; ++i) {
     const repair::GuessEntry& entry = ranked[i];
-    std::cout << message::Candidate(i + 1, Joined(entry.names, "; ", name),
+    std::cout << message::Candidate(i + 1, Joined(entry.sources, "; ", name),
                                     message::LanguageName(entry.language), entry.score, entry.lost)
               << "\n   " << repair::FirstLineOfUtf8(entry.output, repair::kPreviewCharacters)
               << "\n";
