@@ -656,6 +656,10 @@ TEST_F(RunemillConvert, SpeaksTheLanguageOfTheLocale) {
   EXPECT_TRUE(
       repair.err.starts_with("runemill-convert: стандартный ввод: KOI8-R; русский, уверенность "))
       << repair.err;
+  // Numbers as the C locale writes them, not "1,00".
+  const std::string confidence = repair.err.substr(repair.err.rfind(' ') + 1);
+  EXPECT_TRUE(confidence.size() == 5 && confidence[1] == '.' && confidence[4] == '\n')
+      << repair.err;
   std::string as_utf8;  // UTF-8 read as Windows-1251, saved as UTF-8
   for (char c : Utf8FromWindows1251(garbled)) as_utf8 += Utf8FromWindows1251(std::string(1, c));
   const ProgramRun chain = RunConvert({"--repair"}, russian, as_utf8);
