@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +48,59 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// "runemill-convert: NAME: CHAIN; LANGUAGE, confidence C.CC\n", the line said
+// of a repaired text, in its parts; nothing for a line of another shape.
+struct RepairedLine {
+  std::string name;
+  std::string chain;
+  std::string language;
+  double confidence = -1;
+};
+std::optional<RepairedLine> ParseRepairedLine(std::string_view line) {
+  constexpr std::string_view kPrefix = "runemill-convert: ";
+  constexpr std::string_view kConfidence = ", confidence ";
+  if (!line.starts_with(kPrefix) || !line.ends_with("\n")) return std::nullopt;
+  line = line.substr(kPrefix.size(), line.size() - kPrefix.size() - 1);
+  const std::size_t name_end = line.find(": ");
+  const std::size_t chain_end = line.rfind("; ");
+  const std::size_t language_end = line.rfind(kConfidence);
+  if (name_end == std::string_view::npos || chain_end == std::string_view::npos ||
+      language_end == std::string_view::npos || !(name_end < chain_end) ||
+      !(chain_end < language_end) || line.size() - language_end != kConfidence.size() + 4) {
+    return std::nullopt;
+  }
+  RepairedLine parts;
+  parts.name = line.substr(0, name_end);
+  parts.chain = line.substr(name_end + 2, chain_end - name_end - 2);
+  parts.language = line.substr(chain_end + 2, language_end - chain_end - 2);
+  parts.confidence = std::stod(std::string(line.substr(language_end + kConfidence.size())));
+  return parts;
+}
+
+// "N. CHAIN: LANGUAGE, score S[, characters lost: L]", the head of a
+// candidate of --explain, in its parts; nothing for a line of another shape.
+struct CandidateHead {
+  int rank = 0;
+  std::string language;
+  double score = 0;
+  bool lost = false;
+};
+std::optional<CandidateHead> ParseCandidateHead(const std::string& line) {
+  const std::size_t rank_end = line.find(". ");
+  const std::size_t chain_end = line.rfind(": ");
+  const std::size_t language_end = line.find(", score ", chain_end);
+  if (rank_end == std::string::npos || chain_end == std::string::npos ||
+      language_end == std::string::npos || !(rank_end < chain_end)) {
+    return std::nullopt;
+  }
+  CandidateHead head;
+  head.rank = std::stoi(line.substr(0, rank_end));
+  head.language = line.substr(chain_end + 2, language_end - chain_end - 2);
+  head.score = std::stod(line.substr(language_end + 8));
+  head.lost = line.find(", characters lost: ", language_end) != std::string::npos;
+  return head;
 }
 
 class RepairCommands : public ::testing::Test {
@@ -92,8 +145,6 @@ TEST_F(RepairCommands, RepairsEachKindOfMojibakeByteForByte) {
        kRussian, "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8",
        "Russian"},
   };
-  const std::regex line(
-      "runemill-convert: (standard input|.*/in): (.+); (\\w+), confidence [01]\\.\\d\\d\n");
   for (const auto& c : cases) {
     WriteBytes(Path("in"), c.file);
     for (const std::vector<std::string>& args :
@@ -101,12 +152,15 @@ TEST_F(RepairCommands, RepairsEachKindOfMojibakeByteForByte) {
       const ProgramRun run = RunConvert(args, c.file);
       EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
       EXPECT_EQ(run.out, c.original) << c.name;
-      std::smatch parts;
-      ASSERT_TRUE(std::regex_match(run.err, parts, line)) << c.name << ": " << run.err;
+      const std::optional<RepairedLine> line = ParseRepairedLine(run.err);
+      ASSERT_TRUE(line) << c.name << ": " << run.err;
+      EXPECT_EQ(line->name, args.size() == 1 ? "standard input" : Path("in")) << c.name;
       if (!c.chain.empty()) {
-        EXPECT_EQ(parts[2], c.chain) << c.name;
+        EXPECT_EQ(line->chain, c.chain) << c.name;
       }
-      EXPECT_EQ(parts[3], c.language) << c.name;
+      EXPECT_EQ(line->language, c.language) << c.name;
+      EXPECT_GT(line->confidence, 0.5) << c.name;
+      EXPECT_LE(line->confidence, 1.0) << c.name;
     }
     const ProgramRun windows = RunConvert({"--repair", "--to-cp1251"}, c.file);
     EXPECT_EQ(windows.exit_code, 0) << c.name << ": " << windows.err;
@@ -369,20 +423,21 @@ TEST_F(RepairCommands, ExplainListsTheCandidatesBestFirst) {
   // The first line of the text, cut to a terminal's width.
   EXPECT_GT(lines[1].size(), 60u);
   EXPECT_TRUE(("   " + Lines(kRussian)[0]).starts_with(lines[1])) << lines[1];
-  const std::regex head(
-      "(\\d+)\\. .+: (Russian|Ukrainian|Belarusian|Bulgarian|Serbian), score -?\\d+\\.\\d"
-      "(, characters lost: \\d+)?");
+  const std::vector<std::string> languages = {"Russian", "Ukrainian", "Belarusian", "Bulgarian",
+                                              "Serbian"};
   double previous_score = 0;
   for (std::size_t k = 0; k < lines.size(); k += 2) {
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(lines[k], parts, head)) << lines[k];
-    EXPECT_EQ(parts[1], std::to_string(k / 2 + 1));
+    const std::optional<CandidateHead> head = ParseCandidateHead(lines[k]);
+    ASSERT_TRUE(head) << lines[k];
+    EXPECT_EQ(head->rank, static_cast<int>(k / 2 + 1));
+    EXPECT_NE(std::find(languages.begin(), languages.end(), head->language), languages.end())
+        << lines[k];
     EXPECT_TRUE(lines[k + 1].starts_with("   ")) << lines[k + 1];
-    const double score = std::stod(lines[k].substr(lines[k].rfind("score ") + 6));
-    if (k > 0 && !parts[3].matched) {
-      EXPECT_LE(score, previous_score) << lines[k];
+    // Fewer lost characters rank first; among equals, the higher score.
+    if (k > 0 && !head->lost) {
+      EXPECT_LE(head->score, previous_score) << lines[k];
     }
-    previous_score = score;
+    previous_score = head->score;
   }
   EXPECT_TRUE(run.err.starts_with(
       "runemill-convert: standard input: UTF-8 read as Windows-1251, saved as UTF-8; Russian"))
