@@ -67,15 +67,6 @@ void SetLetters(SubstitutionTable& table, const auto& letters) {
 
 }  // namespace
 
-std::string RecodingFileName(const Encoding& from, const Encoding& to) {
-  return std::string(from.stem) + "-to-" + std::string(to.stem) + ".charset";
-}
-
-std::string TransliterationFileName(Language language) {
-  return language == Language::kRussian ? "translit-ru-gost-7.79-b.charset"
-                                        : "translit-uk-gost-7.79-b.charset";
-}
-
 SubstitutionTable RecodingTable(const Encoding& from, const Encoding& to) {
   SubstitutionTable table;
   table.SetEntry(0, kZeroEntry);

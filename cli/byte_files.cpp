@@ -11,10 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#include "messages.h"
+
 namespace runemill {
 namespace {
-
-constexpr std::string_view kStandardInputName = "standard input";
 
 bool WriteAll(int fd, std::string_view bytes, std::string& error) {
   while (!bytes.empty()) {
@@ -34,7 +34,7 @@ bool WriteAll(int fd, std::string_view bytes, std::string& error) {
 std::string ErrorText(int error_number) { return std::strerror(error_number); }
 
 std::string InputName(const std::string& path) {
-  return path == "-" ? std::string(kStandardInputName) : path;
+  return path == "-" ? message::StandardInput() : path;
 }
 
 InputFile::InputFile(std::string name, int fd, FileIdentity identity)
@@ -94,7 +94,7 @@ bool ReadPiece(const InputFile& input, std::string& buffer, std::size_t capacity
 std::unique_ptr<Output> Output::Open(const std::string& path, std::string& error) {
   std::unique_ptr<Output> output(new Output());
   if (path.empty()) {
-    output->name_ = "standard output";
+    output->name_ = message::StandardOutput();
     output->fd_ = STDOUT_FILENO;
     struct stat status {};
     // Only a regular file can be one of the inputs; a terminal or a pipe

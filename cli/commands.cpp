@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,16 +14,19 @@
 #include <vector>
 
 #include "byte_files.h"
+#include "charsets/charset_names.h"
 #include "chunked_conversion.h"
 #include "core/number_reading.h"
 #include "core/windows1251.h"
 #include "files/charset_format.h"
 #include "files/whole_file.h"
+#include "localization.h"
 #include "messages.h"
 #include "repair/guess_ranking.h"
 #include "repair/language_model.h"
 #include "repair/output_preview.h"
 #include "repair/repair_decision.h"
+#include "table_files.h"
 #include "table_inversion.h"
 
 namespace runemill {
@@ -33,19 +38,6 @@ constexpr std::string_view kGuessTableSuffix = "-to-cp1251.charset";
 int FileFailure(const std::string& error) {
   Complain(error);
   return kFileFailure;
-}
-
-// A table may come through a pipe or a FIFO, and "-" is standard input, as
-// for the FILEs.
-std::optional<SubstitutionTable> LoadTable(const std::string& path, std::string& error) {
-  std::string reason;
-  const std::optional<std::string> bytes = ReadWholeFile(
-      path == "-" ? "/dev/stdin" : path, kMaxCharsetFileSize, FileKinds::kAnyButFolders, &reason);
-  if (!bytes) {
-    error = InputName(path) + ": " + reason;
-    return std::nullopt;
-  }
-  return TableFromCharsetText(*bytes, IdentityTable());
 }
 
 bool RefuseOutputOverInput(const Output& output, const std::vector<InputFile>& inputs) {
@@ -63,18 +55,6 @@ std::optional<std::size_t> LineLength(const std::string& split) {
     return std::nullopt;
   }
   return static_cast<std::size_t>(n);
-}
-
-std::filesystem::path TableFolder(const Options& options) {
-  namespace fs = std::filesystem;
-  if (!options.tables_dir.empty()) return options.tables_dir;
-  std::error_code code;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", code);
-  if (!code) {
-    const fs::path beside = executable.parent_path().parent_path() / "share/runemill/charsets";
-    if (fs::is_directory(beside, code)) return beside;
-  }
-  return RUNEMILL_INSTALLED_CHARSETS_DIR;
 }
 
 struct NamedTable {
@@ -131,10 +111,13 @@ int Convert(const Options& options) {
   const std::optional<std::vector<InputFile>> inputs =
       OpenInputs(options.files.empty() ? std::vector<std::string>{"-"} : options.files, error);
   if (!inputs) return FileFailure(error);
+  const std::optional<std::string> table_path =
+      FindTable(options.table, TableFolder(options.tables_dir), error);
+  if (!table_path) return FileFailure(error);
   // Open too for as long as the output is checked against it.
-  const std::optional<std::vector<InputFile>> table_file = OpenInputs({options.table}, error);
+  const std::optional<std::vector<InputFile>> table_file = OpenInputs({*table_path}, error);
   if (!table_file) return FileFailure(error);
-  const std::optional<SubstitutionTable> table = LoadTable(options.table, error);
+  const std::optional<SubstitutionTable> table = LoadTable(*table_path, error);
   if (!table) return FileFailure(error);
   const std::unique_ptr<Output> output = Output::Open(options.output, error);
   if (!output) return FileFailure(error);
@@ -142,9 +125,13 @@ int Convert(const Options& options) {
     return kFileFailure;
   }
 
+  // Windows-1251 bytes on a UTF-8 terminal would show as "?" or worse; a file
+  // or a pipe gets the bytes the table gives, unless --to-utf8 asks.
+  const bool to_utf8 = options.to_utf8 || (!options.to_cp1251 && options.output.empty() &&
+                                           IsUtf8Terminal(STDOUT_FILENO));
   ChunkedConversion conversion(*table, *line_length);
   const auto pass_on = [&](std::string_view converted) {
-    if (!options.to_utf8) return output->Write(converted, error);
+    if (!to_utf8) return output->Write(converted, error);
     return output->Write(Utf8FromWindows1251(converted), error);
   };
   std::string piece;
@@ -165,7 +152,8 @@ int Guess(const Options& options) {
     return kUsageError;
   }
   std::string error;
-  const std::optional<std::vector<NamedTable>> tables = GuessTables(TableFolder(options), error);
+  const std::optional<std::vector<NamedTable>> tables =
+      GuessTables(TableFolder(options.tables_dir), error);
   if (!tables) return FileFailure(error);
   std::vector<repair::TableGuess> guesses;
   for (const NamedTable& table : *tables) guesses.push_back({table.name, &table.table});
@@ -192,20 +180,43 @@ int Guess(const Options& options) {
   if (deciding < repair::kMinDecidingBytes) {
     std::cout << message::TooShortToTell(deciding, repair::kMinDecidingBytes) << "\n";
   }
-  const auto name = [](const std::string& n) { return n; };
+  const auto name = [](const repair::GuessSource& source) {
+    return source.chain ? message::ChainInWords(*source.chain) : source.table;
+  };
   for (std::size_t i = 0; i < ranked.size() && i < kShownGuesses; ++i) {
     const repair::GuessEntry& entry = ranked[i];
-    std::cout << message::Candidate(i + 1, Joined(entry.names, "; ", name),
-                                    repair::LanguageName(entry.language), entry.score, entry.lost)
+    std::cout << message::Candidate(i + 1, Joined(entry.sources, "; ", name),
+                                    message::LanguageName(entry.language), entry.score, entry.lost)
               << "\n   " << repair::FirstLineOfUtf8(entry.output, repair::kPreviewCharacters)
               << "\n";
   }
   return kSuccess;
 }
 
+int List(const Options& options) {
+  std::string error;
+  const std::optional<std::vector<std::string>> names =
+      TableNames(TableFolder(options.tables_dir), error);
+  if (!names) return FileFailure(error);
+  std::size_t width = 0;
+  for (const std::string& name : *names) width = std::max(width, name.size());
+  for (const std::string& name : *names) {
+    const std::string description = message::TableDescription(DescribeTable(name));
+    if (description.empty()) {
+      std::cout << name << "\n";
+    } else {
+      std::cout << name << std::string(width + 2 - name.size(), ' ') << description << "\n";
+    }
+  }
+  return kSuccess;
+}
+
 int Invert(const Options& options) {
   std::string error;
-  const std::optional<SubstitutionTable> table = LoadTable(options.invert, error);
+  const std::optional<std::string> table_path =
+      FindTable(options.invert, TableFolder(options.tables_dir), error);
+  if (!table_path) return FileFailure(error);
+  const std::optional<SubstitutionTable> table = LoadTable(*table_path, error);
   if (!table) return FileFailure(error);
   const auto number = [](std::uint8_t b) { return std::to_string(b); };
   const TableInversion inversion = InvertTable(*table);
@@ -215,7 +226,7 @@ int Invert(const Options& options) {
   }
   const std::unique_ptr<Output> output = Output::Open(options.output, error);
   if (!output) return FileFailure(error);
-  const std::optional<std::vector<InputFile>> table_file = OpenInputs({options.invert}, error);
+  const std::optional<std::vector<InputFile>> table_file = OpenInputs({*table_path}, error);
   if (table_file && RefuseOutputOverInput(*output, *table_file)) return kFileFailure;
   if (!output->Write(WriteCharsetText(inversion.inverse), error) || !output->Finish(error)) {
     return FileFailure(error);

@@ -26,7 +26,9 @@ struct Options {
   std::string table;
   std::string output;
   bool to_utf8 = false;
+  bool to_cp1251 = false;
   std::string split;
+  bool list = false;
   bool guess = false;
   std::string invert;
   std::string tables_dir;
@@ -34,15 +36,17 @@ struct Options {
   bool explain = false;
   std::string emit_table;
   std::string output_dir;
-  bool to_cp1251 = false;
   std::vector<std::string> files;
 };
 
 // One line on standard error, after the program's name.
 void Complain(const std::string& line);
 
-// The FILEs through the table of -t into the output.
+// The FILEs through the table of -t into the output: in UTF-8 with
+// --to-utf8, or on a UTF-8 terminal unless --to-cp1251 asks for the bytes.
 int Convert(const Options& options);
+// The tables of the table folder, one a line, with what each is for.
+int List(const Options& options);
 // The shipped tables and the chains of mis-readings ranked by how each
 // reads the start of FILE.
 int Guess(const Options& options);

@@ -1,17 +1,53 @@
 #pragma once
 
-// Every text that runemill-convert prints while it works (--help and the
-// usage errors are main.cpp's). Each is a whole sentence with numbered places
-// (%1, %2, ...) for what changes, so that a translation may reorder them.
+// Every text that runemill-convert prints while it works, in the user's
+// language (localization.h); --help is help_text.h's and main.cpp's. Each is a
+// whole sentence with numbered places (%1, %2, ...) for what changes, so that
+// a translation may reorder them. Counts come after a colon ("characters
+// lost: 3"), which reads right in every language without plural forms.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "charsets/charset_names.h"
+#include "repair/chain.h"
+#include "repair/language_model.h"
 
 namespace runemill::message {
 
 // The pattern with %1 to %9 replaced by the arguments in order.
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+// The names that messages put together: standard input and output, a
+// language, a chain of mis-readings, and what a shipped table is for (empty
+// for a name of no known pattern).
+std::string StandardInput();
+std::string StandardOutput();
+std::string LanguageName(repair::Language language);
+std::string ChainInWords(const repair::Chain& chain);
+std::string TableDescription(const runemill::TableDescription& description);
+
+// Usage errors: the command line, as read before anything runs.
+std::string UnknownOption(std::string_view option);
+std::string MissingValue(std::string_view option);
+std::string GivenTwice(std::string_view option);
+std::string TakesNoValue(std::string_view option, std::string_view value);
+std::string NeedsOption(std::string_view option, std::string_view needed);
+std::string Excludes(std::string_view option, std::string_view other);
+std::string NeedsTableOrRepair(std::string_view option);
+std::string TakesNoFile(std::string_view option);
+std::string SeveralFilesNeedOutputDir();
+std::string OutputDirNeedsNames();
+std::string NothingToDo();
+
+// Tables: found, read, listed.
+std::string NoSuchTable(std::string_view name, std::string_view folder);
+std::string LargerThan(std::string_view file, std::size_t mebibytes);
+std::string NotATable(std::string_view file);
+std::string NoTables(std::string_view folder);
+std::string NoTablesBecause(std::string_view folder, std::string_view reason);
 
 // Converting, guessing, inverting.
 std::string OutputIsInput(std::string_view output, std::string_view input);

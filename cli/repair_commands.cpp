@@ -96,13 +96,13 @@ std::string Summary(const std::string& name, const TextRepair& repair) {
   switch (decision.outcome) {
     case Outcome::kRepaired: {
       const repair::ChainCandidate& best = decision.candidates.front();
-      line = message::Repaired(name, repair::ChainInWords(best.chain),
-                               repair::LanguageName(best.language), decision.confidence);
+      line = message::Repaired(name, message::ChainInWords(best.chain),
+                               message::LanguageName(best.language), decision.confidence);
       break;
     }
     case Outcome::kAlreadyRight:
       line =
-          message::AlreadyRight(name, repair::LanguageName(decision.candidates.front().language));
+          message::AlreadyRight(name, message::LanguageName(decision.candidates.front().language));
       break;
     case Outcome::kNoCyrillic:
     case Outcome::kBinary:
@@ -270,8 +270,8 @@ int Explain(const Options& options) {
   }
   for (std::size_t k = 0; k < decision->candidates.size(); ++k) {
     const repair::ChainCandidate& candidate = decision->candidates[k];
-    std::cout << message::Candidate(k + 1, repair::ChainInWords(candidate.chain),
-                                    repair::LanguageName(candidate.language), candidate.score,
+    std::cout << message::Candidate(k + 1, message::ChainInWords(candidate.chain),
+                                    message::LanguageName(candidate.language), candidate.score,
                                     candidate.lost)
               << "\n   " << repair::FirstLine(candidate.output, repair::kPreviewCharacters) << "\n";
   }
@@ -309,7 +309,7 @@ int EmitTable(const Options& options) {
       break;
   }
   const repair::ChainCandidate& best = decision->candidates.front();
-  const std::string chain = repair::ChainInWords(best.chain);
+  const std::string chain = message::ChainInWords(best.chain);
   const std::optional<SubstitutionTable> table = repair::WindowTableOfChain(best.chain);
   if (!table) {
     Complain(message::NoTableForUtf8Steps(name, chain));
@@ -318,7 +318,7 @@ int EmitTable(const Options& options) {
   if (!output->Write(WriteCharsetText(*table), error) || !output->Finish(error)) {
     return Fail(error);
   }
-  Complain(message::TableWritten(output->name(), chain, repair::LanguageName(best.language)));
+  Complain(message::TableWritten(output->name(), chain, message::LanguageName(best.language)));
   return kSuccess;
 }
 

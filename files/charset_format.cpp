@@ -1,5 +1,6 @@
 #include "charset_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -25,6 +26,42 @@ std::string_view TrimSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Hands each line to take, ended as ReadCharsetLines says, until take
+// returns true.
+template <typename Take>
+void ForEachLine(std::string_view file_bytes, Take take) {
+  std::size_t pos = 0;
+  while (pos < file_bytes.size()) {
+    std::size_t end = pos;
+    while (end < file_bytes.size() && !IsLineEnd(file_bytes[end])) ++end;
+    if (take(file_bytes.substr(pos, end - pos))) return;
+    pos = end;
+    if (pos < file_bytes.size()) {
+      const bool cr_lf =
+          file_bytes[pos] == '\r' && pos + 1 < file_bytes.size() && file_bytes[pos + 1] == '\n';
+      pos += cr_lf ? 2 : 1;
+    }
+  }
+}
+
+bool IsDigitOfBase(char c, int base) {
+  const bool hex_letter = (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  return (base == 16 && hex_letter) ||
+         (c >= '0' && c < static_cast<char>('0' + std::min(base, 10)));
+}
+
+bool StartsWithIndex(std::string_view line) {
+  line = line.substr(0, 3);
+  std::size_t pos = line.find_first_not_of(" \t");
+  if (pos < line.size() && (line[pos] == '-' || line[pos] == '+')) ++pos;
+  int base = 10;
+  if (pos < line.size() && (line[pos] == '$' || line[pos] == '%')) {
+    base = line[pos] == '$' ? 16 : 2;
+    ++pos;
+  }
+  return pos < line.size() && IsDigitOfBase(line[pos], base);
 }
 
 void TakeLine(std::string_view line, const CharsetLineSink& take) {
@@ -60,18 +97,17 @@ ByteString WriteCharsetText(const SubstitutionTable& table) {
 }
 
 void ReadCharsetLines(std::string_view file_bytes, const CharsetLineSink& take) {
-  std::size_t pos = 0;
-  while (pos < file_bytes.size()) {
-    std::size_t end = pos;
-    while (end < file_bytes.size() && !IsLineEnd(file_bytes[end])) ++end;
-    TakeLine(file_bytes.substr(pos, end - pos), take);
-    pos = end;
-    if (pos < file_bytes.size()) {
-      const bool cr_lf =
-          file_bytes[pos] == '\r' && pos + 1 < file_bytes.size() && file_bytes[pos + 1] == '\n';
-      pos += cr_lf ? 2 : 1;
-    }
-  }
+  ForEachLine(file_bytes, [&take](std::string_view line) {
+    TakeLine(line, take);
+    return false;
+  });
+}
+
+bool HasIndexLine(std::string_view file_bytes) {
+  bool found = false;
+  ForEachLine(file_bytes,
+              [&found](std::string_view line) { return found = StartsWithIndex(line); });
+  return found;
 }
 
 SubstitutionTable TableFromCharsetText(std::string_view file_bytes, SubstitutionTable start) {

@@ -36,6 +36,13 @@ using CharsetLineSink = std::function<void(std::uint8_t index, std::string_view 
 // ignored, stand for the line break itself.
 void ReadCharsetLines(std::string_view file_bytes, const CharsetLineSink& take);
 
+// Whether any line of the file starts with an index written out: within its
+// first three bytes, after the spaces, tabs and sign that the reader skips, a
+// decimal digit, or "$" and a hexadecimal digit, or "%" and a binary digit.
+// A file without one (an empty file too) is certainly not a table, whatever
+// the reader would make of it.
+bool HasIndexLine(std::string_view file_bytes);
+
 // What loading the file does to start: each line read sets its entry, in file
 // order, and entries that no line names keep what start held.
 SubstitutionTable TableFromCharsetText(std::string_view file_bytes, SubstitutionTable start);

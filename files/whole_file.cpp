@@ -32,28 +32,30 @@ class Descriptor {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size,
-                                         FileKinds kinds, std::string* reason) {
-  const auto refuse = [reason](std::string why) -> std::optional<std::string> {
-    if (reason != nullptr) *reason = std::move(why);
+                                         FileKinds kinds, ReadFailure* failure) {
+  const auto refuse = [failure](ReadFailure::Cause cause,
+                                int error_number = 0) -> std::optional<std::string> {
+    if (failure != nullptr) *failure = {cause, error_number};
     return std::nullopt;
   };
-  const auto too_large = [&] {
-    return refuse("larger than " + std::to_string(max_size >> 20) + " MiB");
+  const auto refuse_errno = [&refuse](int error_number) {
+    return refuse(ReadFailure::Cause::kSystem, error_number);
   };
+  const auto too_large = [&refuse] { return refuse(ReadFailure::Cause::kTooLarge); };
   const bool regular_only = kinds == FileKinds::kRegularOnly;
   // A zero byte would end the path early and name some other file.
-  if (path.find('\0') != std::string::npos) return refuse(std::strerror(EINVAL));
+  if (path.find('\0') != std::string::npos) return refuse_errno(EINVAL);
   // Opening a FIFO for reading waits for a writer; where a FIFO is refused
   // anyway, it is opened without waiting. The kind is then told from the open
   // descriptor, so that nothing can be swapped in between the test and the read.
   const int no_wait = regular_only ? O_NONBLOCK : 0;
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | no_wait));
-  if (file.get() < 0) return refuse(std::strerror(errno));
+  if (file.get() < 0) return refuse_errno(errno);
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return refuse(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return refuse(std::strerror(EISDIR));
+  if (::fstat(file.get(), &status) != 0) return refuse_errno(errno);
+  if (S_ISDIR(status.st_mode)) return refuse_errno(EISDIR);
   const bool regular = S_ISREG(status.st_mode);
-  if (regular_only && !regular) return refuse("not a regular file");
+  if (regular_only && !regular) return refuse(ReadFailure::Cause::kNotRegular);
   // Refused from its size alone, before a byte is read or any memory taken.
   if (regular && (status.st_size < 0 || status.st_size > max_size)) return too_large();
 
@@ -67,12 +69,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t m
     if (!regular_only && bytes.size() - done < kStep) bytes.resize(done + kStep);
     const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return refuse(std::strerror(errno));
+    if (n < 0) return refuse_errno(errno);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
     if (done > static_cast<std::size_t>(max_size)) return too_large();
   }
-  if (regular_only && done < bytes.size()) return refuse("ended before its size");
+  if (regular_only && done < bytes.size()) return refuse(ReadFailure::Cause::kEndedEarly);
   bytes.resize(done);
   return bytes;
 }

@@ -20,13 +20,25 @@ enum class FileKinds {
   kAnyButFolders,
 };
 
+// Why ReadWholeFile gave nothing, for a message in the caller's words.
+struct ReadFailure {
+  enum class Cause {
+    kSystem,      // the system refused: error_number says why
+    kTooLarge,    // more than max_size bytes
+    kNotRegular,  // kRegularOnly, and not a regular file
+    kEndedEarly,  // kRegularOnly, and the file ended before the size it had
+  };
+  Cause cause = Cause::kSystem;
+  int error_number = 0;
+};
+
 // The whole content of the file at path. Nothing for a path that is missing or
 // unreadable, for a folder, for more than max_size bytes, and for a read that
 // fails; with kRegularOnly also for a FIFO, a device or a socket, and for a
 // file that ends before the size it had when it was opened. On failure,
-// *reason, when given, says why, for a message that names the file.
+// *failure, when given, says why.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::int64_t max_size,
-                                         FileKinds kinds, std::string* reason = nullptr);
+                                         FileKinds kinds, ReadFailure* failure = nullptr);
 
 // Replaces the file at path with bytes, or creates it: written to a temporary
 // file in the same folder, flushed to disk, then renamed over the target. False on any

@@ -1,5 +1,6 @@
-// The charset reader on any bytes, against a plain reading of the line rule;
-// and the writer followed by the reader on a table built from the same bytes.
+// The charset reader on any bytes, against a plain reading of the line rule,
+// and the test for files that are certainly no table beside it; and the writer
+// followed by the reader on a table built from the same bytes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -71,6 +72,14 @@ void CheckReaderOnAnyBytes(std::string_view file) {
                         "line %zu: index %d with %zu bytes, expected %d with %zu", k, read[k].first,
                         read[k].second.size(), expected[k].first, expected[k].second.size());
   }
+  // A file that is certainly no table is one where the reader finds no number
+  // at all: every line it reads names entry 0.
+  if (!HasIndexLine(file)) {
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      RUNEMILL_FUZZ_CHECK(read[k].first == 0, "no index line, yet line %zu has index %d", k,
+                          read[k].first);
+    }
+  }
 }
 
 // An entry never holds a zero byte; CR and LF are kept only where the format
@@ -110,6 +119,7 @@ void CheckWriterThenReader(const std::uint8_t* data, std::size_t size) {
   }
   RUNEMILL_FUZZ_CHECK(file.size() == expected_size, "file of %zu bytes, expected %zu", file.size(),
                       expected_size);
+  RUNEMILL_FUZZ_CHECK(HasIndexLine(file), "a written table has no index line");
 
   std::vector<int> order;
   SubstitutionTable read;

@@ -23,14 +23,16 @@ void Add(GuessEntry entry, std::vector<GuessEntry>& entries) {
   }
   // The better-scored explanation of the same output speaks for it.
   if (RanksBefore(entry.lost, entry.score, same->lost, same->score)) {
-    entry.names.insert(entry.names.end(), same->names.begin(), same->names.end());
+    entry.sources.insert(entry.sources.end(), same->sources.begin(), same->sources.end());
     *same = std::move(entry);
   } else {
-    same->names.insert(same->names.end(), entry.names.begin(), entry.names.end());
+    same->sources.insert(same->sources.end(), entry.sources.begin(), entry.sources.end());
   }
 }
 
 }  // namespace
+
+std::string GuessSource::Name() const { return chain ? ChainInWords(*chain) : table; }
 
 std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
                                     const std::vector<TableGuess>& tables) {
@@ -45,7 +47,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
                                  : TextEnd::kGoesOn;
   if (kind != TextKind::kNoHighBytes) {
     for (ChainCandidate& candidate : SearchChains(sample, sample_end, kKeptCandidates)) {
-      Add({{ChainInWords(candidate.chain)},
+      Add({{{candidate.chain, ""}},
            candidate.lost,
            candidate.score,
            candidate.language,
@@ -56,7 +58,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
   const std::array<char32_t, 256>& windows1251 = DecodeTable(CodePage::kWindows1251);
   for (const TableGuess& guess : tables) {
     GuessEntry entry;
-    entry.names = {guess.name};
+    entry.sources = {{std::nullopt, guess.name}};
     for (char c : sample) {
       const auto b = static_cast<std::uint8_t>(c);
       entry.lost += c != '?' && guess.table->GetEntry(b) == "?";

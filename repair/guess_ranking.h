@@ -6,11 +6,13 @@
 // loses a byte that meant something ranks below every one that keeps it.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/substitution_table.h"
+#include "repair/chain.h"
 #include "repair/chain_search.h"
 #include "repair/language_model.h"
 #include "repair/lost_byte_restoration.h"
@@ -23,10 +25,18 @@ struct TableGuess {
   const SubstitutionTable* table = nullptr;
 };
 
+// What gives an output: a chain of mis-readings, or a table.
+struct GuessSource {
+  std::optional<Chain> chain;
+  std::string table;  // the table's name, when there is no chain
+
+  // The chain in words (ChainInWords), or the table's name.
+  std::string Name() const;
+};
+
 struct GuessEntry {
-  // The chains in words and the table names whose output is the same, best
-  // first.
-  std::vector<std::string> names;
+  // The chains and tables whose output is the same, best first.
+  std::vector<GuessSource> sources;
   std::size_t lost = 0;  // "?" or U+FFFD where the text had a byte that meant something
   double score = 0;
   Language language = Language::kRussian;

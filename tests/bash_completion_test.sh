@@ -49,11 +49,12 @@ expect() {
 
 # Options: whatever --help lists, long forms.
 expect "$built --t" "--table --tables --to-cp1251 --to-utf8 "
-expect "$built -" "--emit-table --explain --guess --help --invert --output --output-dir --repair
-  --split --table --tables --to-cp1251 --to-utf8 --version" some
+expect "$built -" "--emit-table --explain --guess --help --invert --list --output --output-dir
+  --repair --split --table --tables --to-cp1251 --to-utf8 --version" some
 expect "$built --split " ""
 
-# Table names, from the build folder: the repository's charsets/.
+# Table names, as the program lists them from the build folder: the
+# repository's charsets/.
 names=""
 for table in "$charsets"/*.charset; do
   table=${table##*/}
@@ -62,6 +63,10 @@ done
 expect "$built -t " "$names"
 expect "$built --table koi8-" "koi8-r-to-cp1251 koi8-u-to-cp1251 "
 expect "$built -o out -t cp1251-to-k" "cp1251-to-koi8-r cp1251-to-koi8-u "
+expect "$built --invert translit-" "translit-ru-gost-7.79-b translit-uk-gost-7.79-b "
+mkdir -p "$work/own"
+: >"$work/own/gamma.charset"
+expect "$built --tables $work/own -t " "gamma "
 
 # Installed: the tables beside the program's bin/ folder, reached through PATH.
 mkdir -p "$work/prefix/bin" "$work/prefix/share/runemill/charsets" "$work/files/sub"

@@ -177,5 +177,42 @@ TEST(WithCharsetExtension, AppendsUnlessTheLastEightBytesAreTheExtension) {
   for (const auto& c : cases) EXPECT_EQ(WithCharsetExtension(c.typed), c.saved) << c.typed;
 }
 
+// A file is certainly no table when no line starts with an index as the
+// reader reads one; a single such line among anything else keeps it.
+TEST(HasIndexLine, NeedsOneLineThatStartsWithAnIndex) {
+  const struct {
+    std::string bytes;
+    bool expected;
+  } cases[] = {
+      {"", false},
+      {"\r\n\r\n", false},
+      {"Dear friend,\nhow are you?\n", false},
+      {"=A\r\n==B\r\n", false},
+      {"abc1=A", false},  // the digit is the fourth byte
+      {"   1=A", false},  // so is this one
+      {"$G1=A", false},   // G is no hexadecimal digit
+      {"%21=A", false},   // nor 2 a binary one
+      {"- 1=A", false},   // the sign comes right before the number
+      {std::string("\x00\x01\x02\xFF", 4), false},
+      {"065=A", true},
+      {"1=A", true},
+      {"  8=A", true},
+      {"\t65=A", true},
+      {"-01=x", true},  // an index, though one the reader skips
+      {"+65=A", true},
+      {"$FF=z", true},
+      {"$a", true},
+      {"%1", true},
+      {"999=a line of no entry", true},
+      {"A letter\nwith one line\r\n065=X\rin it", true},
+      {std::string("junk\0"
+                   "066=B",
+                   9),
+       true},  // a zero byte ends a line
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasIndexLine(c.bytes), c.expected) << Printable(c.bytes);
+  EXPECT_TRUE(HasIndexLine(WriteCharsetText(IdentityTable())));
+}
+
 }  // namespace
 }  // namespace runemill

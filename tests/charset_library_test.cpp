@@ -115,7 +115,7 @@ TEST(CharsetLibrary, RecodingTablesAgreeWithIconvOnSampleText) {
 
 TEST(CharsetLibrary, UkrainianTextSurvivesWhereTheEncodingHasItsLetters) {
   for (const std::string_view stem : {"koi8-u", "mac-cyrillic"}) {
-    const Encoding from = {stem, IconvName(stem)};
+    const Encoding from = {stem, IconvName(stem), stem};
     const std::string sample(kSamples[1]);
     EXPECT_EQ(ConvertText(Encoded(sample, from.iconv_name),
                           Load(RecodingFileName(from, kWindows1251)).table),
@@ -142,8 +142,8 @@ TEST(CharsetLibrary, AByteWithoutCounterpartBecomesAQuestionMark) {
       {"cp1251", "cp866", "Ђђ", "??"},           // Serbian Dje
   };
   for (const auto& c : cases) {
-    const Encoding from = {c.from, IconvName(c.from)};
-    const Encoding to = {c.to, IconvName(c.to)};
+    const Encoding from = {c.from, IconvName(c.from), c.from};
+    const Encoding to = {c.to, IconvName(c.to), c.to};
     EXPECT_EQ(ConvertText(Encoded(c.utf8, from.iconv_name), Load(RecodingFileName(from, to)).table),
               Encoded(c.expected_utf8, to.iconv_name))
         << RecodingFileName(from, to) << ": " << c.utf8;

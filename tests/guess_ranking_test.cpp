@@ -44,7 +44,8 @@ struct ShippedTables {
 };
 
 bool Names(const GuessEntry& entry, const std::string& name) {
-  return std::find(entry.names.begin(), entry.names.end(), name) != entry.names.end();
+  return std::any_of(entry.sources.begin(), entry.sources.end(),
+                     [&name](const GuessSource& source) { return source.Name() == name; });
 }
 
 TEST(GuessRanking, AnOutputThatLosesBytesRanksBelowEveryOneThatKeepsThem) {
@@ -66,7 +67,7 @@ TEST(GuessRanking, AnOutputThatLosesBytesRanksBelowEveryOneThatKeepsThem) {
     const std::vector<GuessEntry> ranked = RankGuesses(c.text, TextEnd::kEnds, shipped.guesses);
     ASSERT_FALSE(ranked.empty()) << c.name;
     EXPECT_TRUE(Names(ranked.front(), c.first))
-        << c.name << ": first is " << ranked.front().names[0];
+        << c.name << ": first is " << ranked.front().sources[0].Name();
     EXPECT_EQ(ranked.front().lost, 0u) << c.name;
     std::size_t lost_before = 0;
     for (const GuessEntry& entry : ranked) {

@@ -2,8 +2,9 @@
 # Installs the project, or builds its Debian package with CPack and unpacks it,
 # into a temporary folder and checks what a desktop gets: the program, a valid
 # desktop entry and AppStream file that name it, the icon at every size, the
-# manual pages, the completion, the copyright file and changelog, and the
-# table library byte for byte. The package must also name the Debian
+# manual pages, the completion, the copyright file and changelog, the table
+# library byte for byte, and runemill-convert finding its tables and its
+# Russian catalogue there. The package must also name the Debian
 # package of every library the programs link, and those libraries must resolve.
 #   installation_test.sh install|package BUILD_DIR SOURCE_DIR
 set -u
@@ -67,6 +68,28 @@ check_tree() {
   grep -q '^License: GPL-3+$' "$prefix/share/doc/runemill/copyright" 2>/dev/null ||
     fail "no copyright file naming the GPL-3+"
   gzip -t "$prefix/share/doc/runemill/changelog.gz" 2>/dev/null || fail "no changelog.gz"
+
+  # runemill-convert finds its tables and its Russian catalogue beside its
+  # own folder, wherever the tree is.
+  convert="$prefix/bin/runemill-convert"
+  [ -s "$prefix/share/locale/ru/LC_MESSAGES/runemill-convert.mo" ] ||
+    fail "no Russian catalogue of runemill-convert"
+  # "Съешь" in KOI8-R, and in Windows-1251.
+  printf '\363\337\305\333\330' | "$convert" -t koi8-r-to-cp1251 >"$work/converted" 2>&1 ||
+    fail "runemill-convert -t koi8-r-to-cp1251 fails: $(cat "$work/converted")"
+  printf '\321\372\345\370\374' | cmp -s - "$work/converted" ||
+    fail "runemill-convert -t koi8-r-to-cp1251 gives $(od -An -tx1 "$work/converted")"
+  listed=$(LC_ALL=C "$convert" --list | sed 's/ .*//' | tr '\n' ' ')
+  expected=$(cd "$source/charsets" && ls -- *.charset | sed 's/\.charset$//' | tr '\n' ' ')
+  [ "$listed" = "$expected" ] || fail "runemill-convert --list gives '$listed', not '$expected'"
+  if [ ! -d "$work/locales/ru_RU.UTF-8" ]; then
+    mkdir -p "$work/locales"
+    localedef -i ru_RU -f UTF-8 "$work/locales/ru_RU.UTF-8" >/dev/null 2>&1 ||
+      fail "localedef cannot make ru_RU.UTF-8"
+  fi
+  LOCPATH="$work/locales" LC_ALL= LANGUAGE= LANG=ru_RU.UTF-8 "$convert" --help 2>&1 |
+    grep -q '^Использование: runemill-convert ' ||
+    fail "runemill-convert --help is not Russian under ru_RU.UTF-8"
 
   tables="$prefix/share/runemill/charsets"
   (cd "$source/charsets" && ls -- *.charset) >"$work/expected-tables"

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,6 +50,19 @@ class RunemillConvert : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  // A folder for LOCPATH that holds ru_RU.UTF-8, made with localedef, since a
+  // fresh Debian machine has C.UTF-8 alone.
+  std::string RussianLocales() const {
+    const fs::path folder = dir_ / "locales";
+    if (!fs::exists(folder / "ru_RU.UTF-8")) {
+      fs::create_directories(folder);
+      const std::string command =
+          "localedef -i ru_RU -f UTF-8 '" + (folder / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    return folder.string();
+  }
+
   fs::path dir_;
   SubstitutionTable table_;
   std::string input_;
@@ -72,7 +86,6 @@ TEST_F(RunemillConvert, ConvertsAsConvertTextDoes) {
       {{"-t", t, "--split", "1000", in1}, "", ConvertText(CutIntoLines(input_, 1000), table_)},
       {{"-t", t, "--to-utf8", in1}, "", Utf8FromWindows1251(ConvertText(input_, table_))},
       {{"-t", t, Path("empty")}, "", ""},
-      {{"-t", Path("empty"), in1}, "", input_},  // no line: the identity table
   };
   WriteBytes(Path("empty"), "");
   for (const auto& c : cases) {
@@ -106,7 +119,10 @@ TEST_F(RunemillConvert, FailuresSayWhichFileAndWhyInOneLine) {
       {{"-t", t, "--split", "-4", Path("in1")}, 2, "--split"},
       {{"-t", t, "--split", "abc", Path("in1")}, 2, "--split"},
       {{"-t"}, 2, "-t"},
-      {{Path("in1")}, 2, "-t TABLE, --guess, --invert TABLE or --repair"},
+      {{Path("in1")}, 2, "-t TABLE, --list, --guess, --invert TABLE or --repair"},
+      {{"--list", Path("in1")}, 2, "--list takes no FILE"},
+      {{"--to-cp1251", Path("in1")}, 2, "--to-cp1251 needs -t TABLE or --repair"},
+      {{"-t", t, "--to-cp1251", "--to-utf8"}, 2, "cannot be used together"},
       {{"-t", t, "--guess"}, 2, "--guess"},
       {{"--invert", t, Path("in1")}, 2, "--invert"},
   };
@@ -140,8 +156,9 @@ TEST_F(RunemillConvert, HelpAndVersion) {
   const ProgramRun help = RunConvert({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   for (const char* part :
-       {"--table", "--split", "--guess", "--invert", "--to-utf8", "-o", "--repair", "--explain",
-        "--emit-table", "--output-dir", "--to-cp1251", "Exit status", "identity table"}) {
+       {"--table", "--list", "--split", "--guess", "--invert", "--to-utf8", "-o", "--repair",
+        "--explain", "--emit-table", "--output-dir", "--to-cp1251", "Exit status", "identity table",
+        "Usage: runemill-convert [OPTIONS] [FILE...]\n"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   const ProgramRun version = RunConvert({"--version"});
@@ -327,6 +344,329 @@ TEST_F(RunemillConvert, GuessRanksTablesAndChainsOrSaysTheTextIsTooShort) {
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("binary data"), std::string::npos) << run.err;
+}
+
+// The folder where the build puts what an installation puts under share/.
+fs::path BuildShare() { return fs::path(RUNEMILL_CONVERT).parent_path().parent_path() / "share"; }
+
+SubstitutionTable ShippedTable(const std::string& name) {
+  return TableFromCharsetText(
+      ReadBytes(std::string(RUNEMILL_CHARSETS_DIR) + "/" + name + ".charset"), IdentityTable());
+}
+
+const std::string kKoi8Text =  // "Съешь же ещё" in KOI8-R
+    "\xF3\xDF\xC5\xDB\xD8 \xD6\xC5 \xC5\xDD\xA3\r\n";
+
+// A table by its name alone, from the build folder before anything is
+// installed: the current folder's file of that name comes first, a folder
+// there does not count, and a name with a "/" is always a path.
+TEST_F(RunemillConvert, FindsShippedTablesByNameFromTheBuildFolder) {
+  const SubstitutionTable koi8 = ShippedTable("koi8-r-to-cp1251");
+  fs::create_directories(dir_ / "mine");
+  fs::copy_file(Path("t.charset"), dir_ / "mine" / "koi8-r-to-cp1251.charset");
+  fs::create_directories(dir_ / "with-file");
+  fs::copy_file(Path("t.charset"), dir_ / "with-file" / "koi8-r-to-cp1251");
+  fs::create_directories(dir_ / "with-folder" / "koi8-r-to-cp1251");
+  const std::string folder = (BuildShare() / "runemill/charsets").string();
+  const std::string russian = Windows1251FromUtf8("Съешь же ещё");
+  const ProgramRun inverse_by_path =
+      RunConvert({"--invert", std::string(RUNEMILL_CHARSETS_DIR) + "/koi8-r-to-cp1251.charset"});
+  const struct {
+    std::vector<std::string> args;
+    std::string in_folder;
+    int exit_code;
+    std::string out;
+    std::string err;
+    std::string input = kKoi8Text;
+  } cases[] = {
+      {{"-t", "koi8-r-to-cp1251"}, "", 0, ConvertText(kKoi8Text, koi8), ""},
+      {{"--table", "koi8-r-to-cp1251.charset"}, "", 0, ConvertText(kKoi8Text, koi8), ""},
+      {{"-t", "translit-ru-gost-7.79-b"},
+       "",
+       0,
+       ConvertText(russian, ShippedTable("translit-ru-gost-7.79-b")),
+       "",
+       russian},
+      {{"-t", "koi8-r-to-cp1251"}, "with-file", 0, ConvertText(kKoi8Text, table_), ""},
+      {{"-t", "koi8-r-to-cp1251"}, "with-folder", 0, ConvertText(kKoi8Text, koi8), ""},
+      {{"-t", "koi8-r-to-cp1251", "--tables", Path("mine")},
+       "",
+       0,
+       ConvertText(kKoi8Text, table_),
+       ""},
+      {{"-t", "./koi8-r-to-cp1251"},
+       "",
+       1,
+       "",
+       "runemill-convert: ./koi8-r-to-cp1251: No such file or directory\n"},
+      {{"-t", "koi8-r-to-cp1252"},
+       "",
+       1,
+       "",
+       "runemill-convert: koi8-r-to-cp1252: no such file, and no table of that name in " + folder +
+           " (see --list)\n"},
+      {{"--invert", "koi8-r-to-cp1251"}, "", 0, inverse_by_path.out, inverse_by_path.err, ""},
+  };
+  for (const auto& c : cases) {
+    convert_runner::Setup setup;
+    setup.folder = c.in_folder.empty() ? dir_.string() : (dir_ / c.in_folder).string();
+    const ProgramRun run = RunConvert(c.args, setup, c.input);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args[1] << " in " << c.in_folder << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[1] << " in " << c.in_folder;
+    EXPECT_EQ(run.err, c.err) << c.args[1] << " in " << c.in_folder;
+  }
+  // --guess needs no --tables there either.
+  const ProgramRun guess = RunConvert(
+      {"--guess"},
+      ConvertText(Windows1251FromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю."),
+                  ShippedTable("cp1251-to-koi8-r")));
+  EXPECT_EQ(guess.exit_code, 0) << guess.err;
+  EXPECT_NE(guess.out.find("koi8-r-to-cp1251.charset"), std::string::npos) << guess.out;
+}
+
+TEST_F(RunemillConvert, ListsTheTablesWithWhatEachIsFor) {
+  ProgramRun run = RunConvert({"--list"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "cp1251-to-cp866          turns Windows-1251 text into CP866\n"
+      "cp1251-to-iso-8859-5     turns Windows-1251 text into ISO-8859-5\n"
+      "cp1251-to-koi8-r         turns Windows-1251 text into KOI8-R\n"
+      "cp1251-to-koi8-u         turns Windows-1251 text into KOI8-U\n"
+      "cp1251-to-mac-cyrillic   turns Windows-1251 text into MacCyrillic\n"
+      "cp866-to-cp1251          fixes CP866 text shown as Windows-1251\n"
+      "iso-8859-5-to-cp1251     fixes ISO-8859-5 text shown as Windows-1251\n"
+      "koi8-r-to-cp1251         fixes KOI8-R text shown as Windows-1251\n"
+      "koi8-u-to-cp1251         fixes KOI8-U text shown as Windows-1251\n"
+      "mac-cyrillic-to-cp1251   fixes MacCyrillic text shown as Windows-1251\n"
+      "translit-ru-gost-7.79-b  Russian letters into Latin ones, GOST 7.79-2000, system B\n"
+      "translit-uk-gost-7.79-b  Ukrainian letters into Latin ones, GOST 7.79-2000, system B\n");
+  EXPECT_EQ(run.err, "");
+
+  // Any folder's *.charset files, by name alone: what no pattern explains is
+  // listed bare, and files of other kinds and folders are left out.
+  fs::create_directories(dir_ / "tables" / "folder.charset");
+  for (const char* name : {"beta.charset", "latin-9-to-koi8-r.charset", "translit-xx.charset",
+                           "notes.txt", ".charset"}) {
+    WriteBytes((dir_ / "tables" / name).string(), "");
+  }
+  run = RunConvert({"-l", "--tables", Path("tables")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "beta\n"
+            "latin-9-to-koi8-r  turns latin-9 text into KOI8-R\n"
+            "translit-xx        letters into Latin ones, xx\n");
+
+  fs::create_directories(dir_ / "none");
+  run = RunConvert({"--list", "--tables", Path("none")});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "runemill-convert: " + Path("none") + ": no tables (*.charset)\n");
+}
+
+// Whatever loads a table refuses a file that is certainly none; a table with
+// odd lines around its index lines is still taken.
+TEST_F(RunemillConvert, RefusesFilesThatAreNoTable) {
+  const std::string not_table =
+      ": not a table: no line starts with an index (a number in its "
+      "first three characters)\n";
+  for (const std::string& content :
+       {std::string(), std::string("Dear friend,\nhow are you?\n"), std::string("=A\r\n==B\r\n"),
+        std::string("\x00\x01\xFF\xFE", 4)}) {
+    WriteBytes(Path("letter"), content);
+    fs::create_directories(dir_ / "guess");
+    WriteBytes((dir_ / "guess" / "letter-to-cp1251.charset").string(), content);
+    const struct {
+      std::vector<std::string> args;
+      std::string stdin_bytes;
+      std::string named;
+    } cases[] = {
+        {{"-t", Path("letter"), Path("in1")}, "", Path("letter")},
+        {{"-t", "-"}, content, "standard input"},
+        {{"--invert", Path("letter")}, "", Path("letter")},
+        {{"--guess", "--tables", Path("guess"), Path("in1")},
+         "",
+         (dir_ / "guess" / "letter-to-cp1251.charset").string()},
+    };
+    for (const auto& c : cases) {
+      const ProgramRun run = RunConvert(c.args, c.stdin_bytes);
+      EXPECT_EQ(run.exit_code, 1) << c.args.front() << " " << content;
+      EXPECT_EQ(run.out, "") << c.args.front() << " " << content;
+      EXPECT_EQ(run.err, "runemill-convert: " + c.named + not_table) << content;
+    }
+  }
+
+  // The prose lines read as index 0, as the window reads them.
+  const std::string odd = "My table\r\nfor the letters A and B:\r\n 65=X\nand\n$42=Y\r\nend\r\n";
+  WriteBytes(Path("odd.charset"), odd);
+  const SubstitutionTable odd_table = TableFromCharsetText(odd, IdentityTable());
+  ASSERT_EQ(ConvertText("AB", odd_table), "XY");
+  const ProgramRun run = RunConvert({"-t", Path("odd.charset"), Path("in1")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, ConvertText(input_, odd_table));
+}
+
+// Windows-1251 bytes would show as "?" on a UTF-8 terminal: there the
+// converted text is UTF-8 unless --to-cp1251 asks for the bytes, and into a
+// file or a pipe it stays as the table gives it.
+TEST_F(RunemillConvert, WritesUtf8OnAUtf8Terminal) {
+  WriteBytes(Path("koi8"), kKoi8Text);
+  const std::string bytes = ConvertText(kKoi8Text, ShippedTable("koi8-r-to-cp1251"));
+  const std::string utf8 = Utf8FromWindows1251(bytes);
+  ASSERT_EQ(utf8, "Съешь же ещё\r\n");
+  const std::vector<std::string> convert = {"-t", "koi8-r-to-cp1251", Path("koi8")};
+  const auto with = [&convert](std::vector<std::string> more) {
+    more.insert(more.begin(), convert.begin(), convert.end());
+    return more;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string language;
+    bool terminal;
+    std::string out;
+  } cases[] = {
+      {"UTF-8 terminal", convert, "LANG=C.UTF-8", true, utf8},
+      {"UTF-8 terminal through LC_ALL", convert, "LC_ALL=C.UTF-8", true, utf8},
+      {"UTF-8 terminal, --to-cp1251", with({"--to-cp1251"}), "LANG=C.UTF-8", true, bytes},
+      {"ASCII terminal", convert, "LANG=C", true, bytes},
+      {"ASCII terminal, --to-utf8", with({"--to-utf8"}), "LANG=C", true, utf8},
+      {"UTF-8 terminal, -o", with({"-o", Path("out")}), "LANG=C.UTF-8", true, ""},
+      {"pipe", convert, "LANG=C.UTF-8", false, bytes},
+      {"pipe, --to-utf8", with({"--to-utf8"}), "LANG=C.UTF-8", false, utf8},
+  };
+  for (const auto& c : cases) {
+    convert_runner::Setup setup;
+    setup.environment = {c.language};
+    const ProgramRun run =
+        c.terminal ? convert_runner::RunOnTerminal(c.args, setup) : RunConvert(c.args, setup);
+    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+  }
+  EXPECT_EQ(ReadBytes(Path("out")), bytes);
+}
+
+// The program finds its tables and its catalogue beside the folder it runs
+// from, as an installation (or a package unpacked anywhere) lays them out.
+TEST_F(RunemillConvert, FindsTablesAndMessagesBesideAnInstalledTree) {
+  const fs::path prefix = dir_ / "usr";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/runemill/charsets");
+  fs::create_directories(prefix / "share/locale/ru/LC_MESSAGES");
+  fs::copy_file(RUNEMILL_CONVERT, prefix / "bin/runemill-convert");
+  // Not the shipped table, to tell which folder it came from.
+  fs::copy_file(Path("t.charset"), prefix / "share/runemill/charsets/koi8-r-to-cp1251.charset");
+  fs::copy_file(BuildShare() / "locale/ru/LC_MESSAGES/runemill-convert.mo",
+                prefix / "share/locale/ru/LC_MESSAGES/runemill-convert.mo");
+  convert_runner::Setup setup;
+  setup.program = (prefix / "bin/runemill-convert").string();
+  ProgramRun run = RunConvert({"-t", "koi8-r-to-cp1251", Path("in1")}, setup);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, ConvertText(input_, table_));
+  run = RunConvert({"--list"}, setup);
+  EXPECT_EQ(run.out, "koi8-r-to-cp1251  fixes KOI8-R text shown as Windows-1251\n");
+  setup.environment = {"LANG=ru_RU.UTF-8", "LOCPATH=" + RussianLocales()};
+  run = RunConvert({"--list"}, setup);
+  EXPECT_EQ(run.out, "koi8-r-to-cp1251  исправляет текст в KOI8-R, показанный как Windows-1251\n");
+}
+
+// Messages and help in the language of the locale, as iconv's: Russian from
+// the catalogue where the locale says Russian, English elsewhere.
+TEST_F(RunemillConvert, SpeaksTheLanguageOfTheLocale) {
+  const std::string locales = "LOCPATH=" + RussianLocales();
+  const std::string folder = (BuildShare() / "runemill/charsets").string();
+  const struct {
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"LANG=ru_RU.UTF-8"},
+       {"-t", "koi8-r-to-cp1252"},
+       "runemill-convert: koi8-r-to-cp1252: нет такого файла, и в " + folder +
+           " нет набора с таким именем (см. --list)\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {"--frobnicate"},
+       "runemill-convert: --frobnicate: нет такого параметра; см. --help\n"},
+      {{"LC_ALL=ru_RU.UTF-8"}, {"-t"}, "runemill-convert: --table требует значения; см. --help\n"},
+      {{"LC_MESSAGES=ru_RU.UTF-8", "LC_CTYPE=C.UTF-8"},
+       {"-t", "x", "--guess"},
+       "runemill-convert: --table и --guess нельзя указывать вместе\n"},
+      {{"LANG=ru_RU.UTF-8"}, {"--to-utf8"}, "runemill-convert: --to-utf8 требует --table\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {"-t", "t", "-t", "u"},
+       "runemill-convert: --table можно указать только один раз\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {"--guess=maybe"},
+       "runemill-convert: --guess не принимает значения, а дано «maybe»\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {"-t", "-"},
+       "runemill-convert: стандартный ввод: это не набор: ни одна строка не начинается с номера "
+       "(числа в первых трёх знаках)\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {"--repair", "--explain", Path("in1"), Path("in2")},
+       "runemill-convert: --explain: не более одного ФАЙЛА\n"},
+      {{"LANG=ru_RU.UTF-8"},
+       {},
+       "runemill-convert: нужен один из параметров -t НАБОР, --list, --guess, --invert НАБОР или "
+       "--repair; см. --help\n"},
+      // No catalogue for the language, or a locale that names none: English.
+      {{"LANG=ru_RU.UTF-8", "LANGUAGE=de"},
+       {"--frobnicate"},
+       "runemill-convert: --frobnicate: no such option; see --help\n"},
+      {{"LANG=en_US.UTF-8"},
+       {"--frobnicate"},
+       "runemill-convert: --frobnicate: no such option; see --help\n"},
+      {{"LANG=C", "LANGUAGE=ru"},
+       {"--frobnicate"},
+       "runemill-convert: --frobnicate: no such option; see --help\n"},
+  };
+  for (const auto& c : cases) {
+    convert_runner::Setup setup;
+    setup.environment = c.environment;
+    setup.environment.push_back(locales);
+    const ProgramRun run = RunConvert(c.args, setup, "no table\n");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.err, c.err) << c.environment.front();
+  }
+
+  convert_runner::Setup russian;
+  russian.environment = {"LANG=ru_RU.UTF-8", locales};
+  const ProgramRun help = RunConvert({"--help"}, russian);
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* part :
+       {"Использование: runemill-convert [ПАРАМЕТРЫ] [ФАЙЛ...]\n", "\nАргументы:\n  ФАЙЛ ...",
+        "\nПараметры:\n  -h,--help                   показать эту справку и выйти\n",
+        "  -t,--table НАБОР Исключает: --list", "  --split N Требует: --table  сначала разбить",
+        "\nНаборы — это файлы .charset", "\nКод завершения: 0 — успех"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  // Every sentence translated: none of the commonest English words is left.
+  for (const char* word : {" the ", " of ", " and ", " is ", " or ", " to ", " a ", " with ",
+                           " print", " write", "Usage", "Options", "Needs", "Excludes"}) {
+    EXPECT_EQ(help.out.find(word), std::string::npos) << "\"" << word << "\" in " << help.out;
+  }
+
+  // The names in a repair's line, the chain's and the language's, too.
+  const std::string garbled = Windows1251FromUtf8(
+      "Съешь же ещё этих мягких французских булок, да выпей чаю. Широкая электрификация южных "
+      "губерний даст мощный толчок подъёму сельского хозяйства.\n");
+  const ProgramRun repair =
+      RunConvert({"--repair"}, russian, ConvertText(garbled, ShippedTable("cp1251-to-koi8-r")));
+  EXPECT_EQ(repair.exit_code, 0) << repair.err;
+  EXPECT_TRUE(
+      repair.err.starts_with("runemill-convert: стандартный ввод: KOI8-R; русский, уверенность "))
+      << repair.err;
+  // Numbers as the C locale writes them, not "1,00".
+  const std::string confidence = repair.err.substr(repair.err.rfind(' ') + 1);
+  EXPECT_TRUE(confidence.size() == 5 && confidence[1] == '.' && confidence[4] == '\n')
+      << repair.err;
+  std::string as_utf8;  // UTF-8 read as Windows-1251, saved as UTF-8
+  for (char c : Utf8FromWindows1251(garbled)) as_utf8 += Utf8FromWindows1251(std::string(1, c));
+  const ProgramRun chain = RunConvert({"--repair"}, russian, as_utf8);
+  EXPECT_TRUE(
+      chain.err.starts_with("runemill-convert: стандартный ввод: UTF-8, прочитанный как "
+                            "Windows-1251 и сохранённый как UTF-8; русский, "))
+      << chain.err;
 }
 
 }  // namespace
