@@ -385,6 +385,7 @@ TEST_F(RepairCommands, OutputDirShowsProgressOnATerminal) {
   if (pid == 0) {
     ::dup2(device, 2);
     ::dup2(out_pipe[1], 1);
+    convert_runner::EnterSetup({});
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
