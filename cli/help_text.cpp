@@ -51,6 +51,18 @@ class TranslatedFormatter : public CLI::Formatter {
     return out.str();
   }
 
+  // Which options go together is said by the usage errors and the text after
+  // the list; a list of exclusions on every line would bury the descriptions.
+  std::string make_option_opts(const CLI::Option* option) const override {
+    std::string opts = CLI::Formatter::make_option_opts(option);
+    for (const char* label : {"Needs", "Excludes"}) {
+      if (const std::size_t at = opts.find(" " + get_label(label) + ":"); at != std::string::npos) {
+        opts.resize(at);
+      }
+    }
+    return opts;
+  }
+
   std::string make_option_name(const CLI::Option* option, bool is_positional) const override {
     if (is_positional) return get_label(option->get_name(true, false));
     return CLI::Formatter::make_option_name(option, is_positional);
