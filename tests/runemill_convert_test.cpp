@@ -636,8 +636,9 @@ TEST_F(RunemillConvert, SpeaksTheLanguageOfTheLocale) {
   for (const char* part :
        {"Использование: runemill-convert [ПАРАМЕТРЫ] [ФАЙЛ...]\n", "\nАргументы:\n  ФАЙЛ ...",
         "\nПараметры:\n  -h,--help                   показать эту справку и выйти\n",
-        "  -t,--table НАБОР Исключает: --list", "  --split N Требует: --table  сначала разбить",
-        "\nНаборы — это файлы .charset", "\nКод завершения: 0 — успех"}) {
+        "  -t,--table НАБОР            преобразовать через НАБОР",
+        "  --split N                   сначала разбить", "\nНаборы — это файлы .charset",
+        "\nКод завершения: 0 — успех"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   // Every sentence translated: none of the commonest English words is left.
