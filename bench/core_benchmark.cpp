@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pure functions on large inputs, each beside memcpy of the same input in
 // the same run: a ratio says more than a figure from a machine of unknown speed.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The repair engine: choosing the chain from 64 KiB, and undoing a chain over
 // a large text, all-single-byte and with UTF-8 steps, each beside memcpy and
 // beside iconv(3) doing the same steps on the same data, in pieces of 1 MiB.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real window on the offscreen platform: key strokes through QTest, a
 // dropped file and the start-up, each timed until every turn it caused has run,
 // and each beside the same measurement with whole texts read and written.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Text recoded by glibc's iconv(3), for the programs that build data from it:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes every table of the library into the folder given, in the program's
 // own charset format. scripts/generate-charsets runs it into charsets/.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // runemill-convert: the program's tables applied from a terminal, to files of
 // any size, the questions a table raises there (which shipped table fixes a
 // text, what undoes a table), and the repair of garbled Cyrillic text. This

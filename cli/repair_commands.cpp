@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The repair of runemill-convert: reading a text, the engine's decision on
 // its beginning (repair/repair_decision.h), and the text written through the
 // chain piece by piece, so that a text of any size needs a few pieces of

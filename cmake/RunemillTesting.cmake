@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One test program per file in tests/, named after the file. Both helpers take
 # these keyword arguments, each optional:
 #   LIBRARIES lib...    the libraries the test links, besides its framework

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The Windows-1251 code page, both ways. Bytes 1..255 map one-to-one onto

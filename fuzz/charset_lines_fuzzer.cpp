@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The charset reader on any bytes, against a plain reading of the line rule,
 // and the test for files that are certainly no table beside it; and the writer
 // followed by the reader on a table built from the same bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CutIntoLines: every byte in exactly one line, in order; every line N bytes
 // but the last, which has 1 to N; each line followed by CR LF; lengths up to
 // the largest that the split command passes and beyond.

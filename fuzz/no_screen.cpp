@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fuzzed functions are pure, but the archives that hold them also hold the
 // commands that reach the window (ApplyTable, SplitIntoLines, ResetTable).
 // Those are never called here; should one be, the run stops at once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ParseNumber and Low32Bits against a slow reading of their own.
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The repair engine on any bytes: the decision never fails, the UTF-8 output
 // of any chain is always valid UTF-8, and two pieces cut anywhere give what
 // one piece gives.

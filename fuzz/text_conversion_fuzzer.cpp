@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ConvertText, and ConvertTextInto with a reused output, against appending the
 // entries one by one; and the dropped-file mapping against its own plain rule.
 // The table's shape is chosen first, since the conversion takes different

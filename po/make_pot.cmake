@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gathers the texts of runemill-convert (every Translated("...") in cli/) into
 # a .pot file with xgettext. Places %1, %2 ... are Qt's kind, so that msgfmt
 # --check refuses a translation that loses one. Locations name the file

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Undoing a chain of mis-readings over a text of any size, piece by piece in

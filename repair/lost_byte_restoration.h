@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Reading UTF-8 bytes that came back from a mis-reading, where the reader had

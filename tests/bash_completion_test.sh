@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the bash completion of runemill-convert as bash would on Tab: the
 # options from --help, the names of the shipped tables after -t, beside an
 # installed program and from a build folder, and files elsewhere.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the table library into a temporary folder and compares it, file
 # by file and byte by byte, with the tables kept in the repository.
 # Usage: charset_library_regenerated_test.sh GENERATOR CHARSETS_FOLDER

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with CPack and runs lintian on it: no error and no
 # warning may remain (info and pedantic tags are printed, not counted). The
 # latest changelog entry must be the package's version.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built program on a real X server (Xvfb), driven as a user drives it:
 # real key presses and a real click on a menu item through xdotool, the result
 # pane read back through the clipboard with xclip, then Escape, which must end

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Failing disks under the charset file commands and the dropped-file import:
 // writes that stop on a full disk, syncs, closes and renames that fail, reads
 // that fail part-way, files that vanish or change between the drop and the

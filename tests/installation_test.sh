@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the project, or builds its Debian package with CPack and unpacks it,
 # into a temporary folder and checks what a desktop gets: the program, a valid
 # desktop entry and AppStream file that name it, the icon at every size, the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders each manual page as installed (gzipped) with man, which must print no
 # warning, and checks that man-db finds its one-line description.
 #   man_pages_test.sh PAGE.gz...

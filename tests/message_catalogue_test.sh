@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # runemill-convert's message catalogues against its sources: the template
 # po/runemill-convert.pot holds exactly the texts that the sources pass to
 # Translated(), as po/make_pot.cmake gathers them again, and every translation

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Mojibake made the way mis-readers make it, with glibc's iconv alone, so

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's command for many files on several cores: xargs -P runs several
 # runemill-convert --repair --output-dir at once over files garbled in
 # different ways (made with iconv), and every file comes back as it was

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // runemill-convert --repair and its companions (--explain, --emit-table,
 // --output-dir, --to-cp1251) run as a user runs them: the text repaired byte
 // for byte, the one line said of it, the exit statuses, and output files

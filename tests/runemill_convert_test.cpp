@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // runemill-convert run as a user runs it: arguments, standard streams, files
 // and exit status.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "screen_stand_in.h"
 
 #include "core/substitution_table.h"

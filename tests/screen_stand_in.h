@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // An in-memory window for the tests: 258 fields, scripted dialog answers, a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Long random use of the real window on the offscreen platform: typing,
 // pasting and cutting in every kind of field, every menu command with scripted
 // dialog answers, and drops of all sorts of files. After every turn of the

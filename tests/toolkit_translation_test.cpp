@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The toolkit's own texts under a Russian locale: run with LANG and LC_ALL set to ru_RU.UTF-8
 // and LANGUAGE unset, as a Russian desktop session starts a program, whether or not the C
 // library has that locale. The program's own texts must stay exactly as they are.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the program's icon into runemill-16.png, runemill-32.png and
 // runemill-48.png in the given directory. The PNG files are committed; run
 // this again only when the design changes, and keep resources/runemill.svg,

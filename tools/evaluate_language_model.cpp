@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures the language model on samples of the development text (or, once,
 // for the final figures, the held-out text) and prints Markdown tables:
 //   language: how often ScoreText names the language of a sample's original text;

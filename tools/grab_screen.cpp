@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a rectangle of the X screen as a PNG file, for the README's picture
 // of the window (scripts/take-screenshot), so that no image tools beyond Qt
 // are needed:

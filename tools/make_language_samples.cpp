@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes samples of mis-read Cyrillic text for measuring the language model and
 // the repair (tools/language_samples.h says how they are cut and made).
 //

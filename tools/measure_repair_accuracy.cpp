@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures the repair engine on development text (never the held-out part):
 // windows of each language's development split, written the way mis-readers
 // write them with glibc's iconv, repaired, and compared with the original.

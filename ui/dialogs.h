@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The Qt dialogs behind the dialog operations of core/screen.h (AskSavePath,

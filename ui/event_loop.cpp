@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "event_loop.h"
 
 #include "core/apply_table.h"

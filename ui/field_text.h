@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The toolkit holds Unicode text; the program thinks in Windows-1251 bytes.
