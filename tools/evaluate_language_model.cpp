@@ -15,7 +15,6 @@
 // --failures shows each sample the model gets wrong on standard error;
 // --model-only leaves out uchardet and enca, which are needed otherwise.
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <array>
@@ -32,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "charsets/iconv_conversion.h"
 #include "language_samples.h"
 #include "repair/language_model.h"
 
@@ -47,18 +47,8 @@ bool model_only = false;
 // Decodes with any name iconv knows; nothing for an unknown name or bytes
 // that are not valid in the encoding.
 std::optional<std::string> DecodeAs(const std::string& bytes, const std::string& encoding) {
-  const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(bytes.size() * 4 + 4, '\0');
-  char* in_next = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char* out_next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(converter, &in_next, &in_left, &out_next, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
+  if (!IconvConverts(encoding.c_str(), "UTF-8")) return std::nullopt;
+  return Iconv(bytes, encoding.c_str(), "UTF-8", IconvStrictness::kLenient);
 }
 
 // The decoding with every Cyrillic page that scores best.
