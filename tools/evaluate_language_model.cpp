@@ -18,20 +18,20 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "charsets/iconv_conversion.h"
+#include "command_output.h"
 #include "language_samples.h"
 #include "repair/language_model.h"
 
@@ -69,17 +69,6 @@ std::string BestDecoding(const std::string& bytes) {
   return best;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
-    output.append(buffer.data(), n);
-  }
-  return output;
-}
-
 // "PATH: NAME" lines, as uchardet and enca print them for several files.
 std::map<std::string, std::string> NamedEncodings(const std::string& output) {
   std::map<std::string, std::string> names;
@@ -91,20 +80,12 @@ std::map<std::string, std::string> NamedEncodings(const std::string& output) {
   return names;
 }
 
-std::string_view EncaLanguage(Language language) {
-  switch (language) {
-    case Language::kRussian:
-      return "russian";
-    case Language::kUkrainian:
-      return "ukrainian";
-    case Language::kBelarusian:
-      return "belarusian";
-    case Language::kBulgarian:
-      return "bulgarian";
-    case Language::kSerbian:
-      return "";  // enca knows no Serbian
-  }
-  return "";
+// enca names a language as this program does, in lower case; it knows no Serbian.
+std::string EncaLanguage(Language language) {
+  if (language == Language::kSerbian) return "";
+  std::string name(repair::LanguageName(language));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 struct Tally {

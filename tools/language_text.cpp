@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <memory>
 #include <sstream>
+
+#include "command_output.h"
 
 namespace runemill {
 namespace {
@@ -98,17 +97,6 @@ const LanguageFiles& FilesOf(Language language) {
        {"bash/bash.mo", "gettext/gettext-tools.mo", "tar/tar.mo"}},
   }};
   return files[static_cast<std::size_t>(language)];
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
-    output.append(buffer.data(), n);
-  }
-  return output;
 }
 
 std::vector<std::string> PackageFiles(std::string_view package) {
