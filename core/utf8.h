@@ -52,6 +52,10 @@ inline std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at) {
   return static_cast<std::size_t>(count) + 1;
 }
 
+// Strict, as DecodeUtf8 reads: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view bytes);
+
 // Inline: the repair writes its output a character at a time.
 inline void AppendUtf8(char32_t c, std::string& out) {
   if (c < 0x80) {

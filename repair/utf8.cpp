@@ -6,15 +6,6 @@
 
 namespace runemill::repair {
 
-bool IsValidUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = ValidSequenceLength(bytes, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::string_view WithoutUnfinishedEnd(std::string_view bytes) {
   // A lead byte among the last three whose sequence runs past the end.
   for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {

@@ -11,11 +11,9 @@
 namespace runemill::repair {
 
 // Named here too, so that a clash with another name in the repair's namespace
-// fails to build instead of hiding this one.
+// fails to build instead of hiding this one, and for repair::IsValidUtf8.
+using runemill::IsValidUtf8;
 using runemill::kReplacementCharacter;
-
-// Strict: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
 
 // The bytes without a sequence that their end cuts short, for the beginning
 // of a longer text.

@@ -139,21 +139,6 @@ std::uint32_t ReadWord(std::string_view data, std::size_t offset, bool big_endia
   return word;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<std::uint8_t>(text[i]);
-    const int length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (length == 0 || b > 0xF4 || i + static_cast<std::size_t>(length) > text.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      if ((static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) {
-        return false;
-      }
-    }
-    i += static_cast<std::size_t>(length);
-  }
-  return true;
-}
-
 // U+0400..U+04FF are two-byte sequences led by 0xD0..0xD3.
 bool HasCyrillic(std::string_view utf8) {
   for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
