@@ -5,14 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/bench_text.h"
+#include "bench/ratio_reporter.h"
 #include "core/number_reading.h"
 #include "core/substitution_table.h"
 #include "core/text_conversion.h"
@@ -130,30 +129,6 @@ void BM_ReadCharsetLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCharsetLines);
 
-// Prints the usual table, then each throughput as a share of memcpy's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto counter = run.counters.find("bytes_per_second");
-      if (counter != run.counters.end()) throughput_[run.benchmark_name()] = counter->second.value;
-    }
-  }
-  void PrintRatios() const {
-    const auto memcpy_run = throughput_.find("BM_Memcpy/real_time");
-    if (memcpy_run == throughput_.end()) return;
-    std::printf("\n%-34s %12s %10s\n", "benchmark", "MB/s", "x memcpy");
-    for (const auto& [name, bytes_per_second] : throughput_) {
-      std::printf("%-34s %12.0f %10.3f\n", name.c_str(), bytes_per_second / 1e6,
-                  bytes_per_second / memcpy_run->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> throughput_;
-};
-
 }  // namespace
 }  // namespace runemill
 
@@ -169,7 +144,7 @@ int main(int argc, char** argv) {
   }
   int arg_count = static_cast<int>(args.size());
   benchmark::Initialize(&arg_count, args.data());
-  runemill::RatioReporter reporter;
+  runemill::RatioReporter reporter([](const std::string&) { return "BM_Memcpy/real_time"; });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

@@ -7,13 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_text.h"
+#include "bench/ratio_reporter.h"
 #include "repair/chain_application.h"
 #include "repair/code_pages.h"
 #include "repair/repair_decision.h"
@@ -213,32 +212,14 @@ BENCHMARK_CAPTURE(BM_Iconv, Utf8StepsWindows1252ToUtf8, Utf8ReadAsWindows1252Fil
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto counter = run.counters.find("bytes_per_second");
-      if (counter != run.counters.end()) throughput_[run.benchmark_name()] = counter->second.value;
-    }
+// Each benchmark beside the memcpy of its own input.
+std::string MemcpyOfTheSameInput(const std::string& name) {
+  if (name.find("Windows1252") != std::string::npos) {
+    return "BM_Memcpy/Utf8StepsWindows1252/real_time";
   }
-  void PrintRatios() const {
-    std::printf("\n%-48s %12s %10s\n", "benchmark", "MB/s", "x memcpy");
-    for (const auto& [name, bytes_per_second] : throughput_) {
-      const char* baseline = "BM_Memcpy/SingleByte/real_time";
-      if (name.find("Utf8") != std::string::npos) baseline = "BM_Memcpy/Utf8Steps/real_time";
-      if (name.find("Windows1252") != std::string::npos) {
-        baseline = "BM_Memcpy/Utf8StepsWindows1252/real_time";
-      }
-      const auto memcpy_run = throughput_.find(baseline);
-      std::printf("%-48s %12.1f %10.3f\n", name.c_str(), bytes_per_second / 1e6,
-                  memcpy_run == throughput_.end() ? 0.0 : bytes_per_second / memcpy_run->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> throughput_;
-};
+  if (name.find("Utf8") != std::string::npos) return "BM_Memcpy/Utf8Steps/real_time";
+  return "BM_Memcpy/SingleByte/real_time";
+}
 
 }  // namespace
 }  // namespace runemill::repair
@@ -254,7 +235,7 @@ int main(int argc, char** argv) {
   }
   int arg_count = static_cast<int>(args.size());
   benchmark::Initialize(&arg_count, args.data());
-  runemill::repair::RatioReporter reporter;
+  runemill::RatioReporter reporter(runemill::repair::MemcpyOfTheSameInput);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

@@ -37,4 +37,11 @@ std::optional<std::string> Iconv(std::string_view text, const char* from, const 
   return out;
 }
 
+bool IconvConverts(const char* from, const char* to) {
+  const iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(converter);
+  return true;
+}
+
 }  // namespace runemill

@@ -27,4 +27,8 @@ enum class IconvStrictness {
 std::optional<std::string> Iconv(std::string_view text, const char* from, const char* to,
                                  IconvStrictness strictness);
 
+// Whether iconv knows both names and converts between them: for names that
+// come from elsewhere (another program's guess) before they reach Iconv.
+bool IconvConverts(const char* from, const char* to);
+
 }  // namespace runemill

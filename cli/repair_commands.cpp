@@ -133,6 +133,34 @@ int Fail(const std::string& error) {
   return kFileFailure;
 }
 
+// The one text read (standard input when no file is named) and the output
+// at output_path, which must not be that text; nothing once the reason is told.
+struct InputAndOutput {
+  std::vector<InputFile> inputs;
+  std::unique_ptr<Output> output;
+};
+
+std::optional<InputAndOutput> OpenInputAndOutput(const Options& options,
+                                                 const std::string& output_path) {
+  std::string error;
+  std::optional<std::vector<InputFile>> inputs =
+      OpenInputs({options.files.empty() ? "-" : options.files.front()}, error);
+  if (!inputs) {
+    Complain(error);
+    return std::nullopt;
+  }
+  std::unique_ptr<Output> output = Output::Open(output_path, error);
+  if (!output) {
+    Complain(error);
+    return std::nullopt;
+  }
+  if (const InputFile* input = InputAtOutput(*output, *inputs)) {
+    Complain(message::OutputIsInput(output->name(), input->name()));
+    return std::nullopt;
+  }
+  return InputAndOutput{std::move(*inputs), std::move(output)};
+}
+
 // Standard error, while it is a terminal, shows which file is being repaired,
 // on one line that each file overwrites.
 class ProgressLine {
@@ -201,24 +229,19 @@ FileReport RepairOneIntoFolder(const std::string& path, const std::filesystem::p
 }  // namespace
 
 int Repair(const Options& options) {
+  const std::optional<InputAndOutput> files = OpenInputAndOutput(options, options.output);
+  if (!files) return kFileFailure;
+  const InputFile& input = files->inputs.front();
+  Output& output = *files->output;
   std::string error;
-  const std::optional<std::vector<InputFile>> inputs =
-      OpenInputs({options.files.empty() ? "-" : options.files.front()}, error);
-  if (!inputs) return Fail(error);
-  const std::unique_ptr<Output> output = Output::Open(options.output, error);
-  if (!output) return Fail(error);
-  if (const InputFile* input = InputAtOutput(*output, *inputs)) {
-    return Fail(message::OutputIsInput(output->name(), input->name()));
-  }
-  const std::optional<TextRepair> repair =
-      RepairText(inputs->front(), *output, EncodingOf(options), error);
+  const std::optional<TextRepair> repair = RepairText(input, output, EncodingOf(options), error);
   if (!repair) return Fail(error);
   if (repair->status == kBinaryInput) {
-    Complain(message::Binary(inputs->front().name()));
+    Complain(message::Binary(input.name()));
     return kBinaryInput;
   }
-  if (!output->Finish(error)) return Fail(error);
-  Complain(Summary(inputs->front().name(), *repair));
+  if (!output.Finish(error)) return Fail(error);
+  Complain(Summary(input.name(), *repair));
   return repair->status;
 }
 
@@ -284,19 +307,15 @@ int Explain(const Options& options) {
 }
 
 int EmitTable(const Options& options) {
+  const std::optional<InputAndOutput> files = OpenInputAndOutput(options, options.emit_table);
+  if (!files) return kFileFailure;
+  const InputFile& input = files->inputs.front();
+  Output& output = *files->output;
   std::string error;
-  const std::optional<std::vector<InputFile>> inputs =
-      OpenInputs({options.files.empty() ? "-" : options.files.front()}, error);
-  if (!inputs) return Fail(error);
-  const std::unique_ptr<Output> output = Output::Open(options.emit_table, error);
-  if (!output) return Fail(error);
-  if (const InputFile* input = InputAtOutput(*output, *inputs)) {
-    return Fail(message::OutputIsInput(output->name(), input->name()));
-  }
   std::string piece;
-  const std::optional<repair::RepairDecision> decision = Decide(inputs->front(), piece, error);
+  const std::optional<repair::RepairDecision> decision = Decide(input, piece, error);
   if (!decision) return Fail(error);
-  const std::string& name = inputs->front().name();
+  const std::string& name = input.name();
   switch (decision->outcome) {
     case Outcome::kBinary:
       Complain(message::Binary(name));
@@ -317,10 +336,10 @@ int EmitTable(const Options& options) {
     Complain(message::NoTableForUtf8Steps(name, chain));
     return kNoSingleTable;
   }
-  if (!output->Write(WriteCharsetText(*table), error) || !output->Finish(error)) {
+  if (!output.Write(WriteCharsetText(*table), error) || !output.Finish(error)) {
     return Fail(error);
   }
-  Complain(message::TableWritten(output->name(), chain, message::LanguageName(best.language)));
+  Complain(message::TableWritten(output.name(), chain, message::LanguageName(best.language)));
   return kSuccess;
 }
 

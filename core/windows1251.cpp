@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "utf8.h"
+
 namespace runemill {
 namespace {
 
@@ -73,26 +75,9 @@ std::uint8_t TypedCharacterToWindows1251(char16_t unit) { return TypedEncodeTabl
 std::string Windows1251FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t code = lead;
-    std::size_t length = 1;
-    if (lead >= 0xF0) {
-      code = lead & 0x07;
-      length = 4;
-    } else if (lead >= 0xE0) {
-      code = lead & 0x0F;
-      length = 3;
-    } else if (lead >= 0xC0) {
-      code = lead & 0x1F;
-      length = 2;
-    }
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
+  for (const char32_t c : DecodeUtf8(utf8)) {
     out.push_back(
-        static_cast<char>(code > 0xFFFF ? '?' : UnicodeToWindows1251(static_cast<char16_t>(code))));
+        static_cast<char>(c > 0xFFFF ? '?' : UnicodeToWindows1251(static_cast<char16_t>(c))));
   }
   return out;
 }
@@ -100,19 +85,7 @@ std::string Windows1251FromUtf8(std::string_view utf8) {
 std::string Utf8FromWindows1251(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    char16_t code = Decode(static_cast<std::uint8_t>(c));
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
+  for (const char c : bytes) AppendUtf8(Decode(static_cast<std::uint8_t>(c)), out);
   return out;
 }
 

@@ -53,7 +53,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
            candidate.lost,
            candidate.score,
            candidate.language,
-           Utf8FromText(candidate.output)},
+           EncodeUtf8(candidate.output)},
           entries);
     }
   }
@@ -79,7 +79,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
     const std::u32string_view beginning_of_output =
         std::u32string_view(text).substr(0, kOutputBeginning);
     entry.score = scores.BestTotal() - WordCost(beginning_of_output);
-    entry.output = Utf8FromText(beginning_of_output);
+    entry.output = EncodeUtf8(beginning_of_output);
     Add(std::move(entry), entries);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const GuessEntry& a, const GuessEntry& b) {

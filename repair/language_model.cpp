@@ -67,17 +67,28 @@ struct CostTable {
   std::array<std::uint8_t, 0x500> low_cased_symbol{};
 };
 
+// How often each symbol stands in language l's text (as the second of a
+// pair), and all of them together.
+struct SymbolCounts {
+  std::array<double, kSymbolCount> count{};
+  double total = 0;
+};
+
+SymbolCounts SymbolCountsOf(int l) {
+  SymbolCounts counts;
+  for (int a = 0; a < kSymbolCount; ++a) {
+    for (int b = 0; b < kSymbolCount; ++b) {
+      counts.count[b] += kPairCounts[l][a][b];
+      counts.total += kPairCounts[l][a][b];
+    }
+  }
+  return counts;
+}
+
 std::array<double, kSymbolCount> PooledSymbolShares() {
   std::array<double, kSymbolCount> share{};
   for (int l = 0; l < kLanguageCount; ++l) {
-    std::array<double, kSymbolCount> count{};
-    double total = 0;
-    for (int a = 0; a < kSymbolCount; ++a) {
-      for (int b = 0; b < kSymbolCount; ++b) {
-        count[b] += kPairCounts[l][a][b];
-        total += kPairCounts[l][a][b];
-      }
-    }
+    const auto [count, total] = SymbolCountsOf(l);
     for (int b = 0; b < kSymbolCount; ++b) {
       share[b] += total > 0 ? count[b] / total / kLanguageCount : 0;
     }
@@ -88,14 +99,7 @@ std::array<double, kSymbolCount> PooledSymbolShares() {
 
 // log P(b | a) of one language, for every pair of symbols.
 std::vector<double> LetterLogProbabilities(int l, const std::array<double, kSymbolCount>& pooled) {
-  std::array<double, kSymbolCount> count{};
-  double total = 0;
-  for (int a = 0; a < kSymbolCount; ++a) {
-    for (int b = 0; b < kSymbolCount; ++b) {
-      count[b] += kPairCounts[l][a][b];
-      total += kPairCounts[l][a][b];
-    }
-  }
+  const auto [count, total] = SymbolCountsOf(l);
   std::array<double, kSymbolCount> unigram{};
   for (int b = 0; b < kSymbolCount; ++b) {
     unigram[b] = (count[b] + kPooledWeight * pooled[b]) / (total + kPooledWeight);

@@ -32,7 +32,7 @@ std::string FirstLine(std::u32string_view text, std::size_t max_characters) {
     for (char32_t& c : shown) {
       if (IsControl(c)) c = U' ';
     }
-    return Utf8FromText(shown);
+    return EncodeUtf8(shown);
   }
   return {};
 }

@@ -58,7 +58,7 @@ TEST(LostByteRestoration, RestoresWhatOneByteFitsAndChoosesAmongSeveral) {
       continue;
     }
     ASSERT_TRUE(text.has_value()) << c.name;
-    EXPECT_EQ(Utf8FromText(*text), c.expected) << c.name;
+    EXPECT_EQ(EncodeUtf8(*text), c.expected) << c.name;
     EXPECT_EQ(counts.restored, c.restored) << c.name;
     EXPECT_EQ(counts.ambiguous, c.ambiguous) << c.name;
   }
@@ -82,7 +82,7 @@ TEST(LostByteRestoration, ReplacingGivesValidUtf8ForEveryBadByte) {
     const std::optional<std::u32string> text =
         DecodeRestoring(c.bytes, {}, InvalidBytes::kReplace, TextEnd::kEnds, &counts);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(Utf8FromText(*text), c.expected);
+    EXPECT_EQ(EncodeUtf8(*text), c.expected);
     EXPECT_EQ(counts.replaced, c.replaced);
   }
 }
@@ -92,7 +92,7 @@ TEST(LostByteRestoration, ASampleCutFromALongerTextLeavesItsUnfinishedEndOut) {
       DecodeRestoring("\xD0\xB4\xD0", UnreadableBytes(CodePage::kWindows1251),
                       InvalidBytes::kRefuse, TextEnd::kGoesOn);
   ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(Utf8FromText(*text), "д");
+  EXPECT_EQ(EncodeUtf8(*text), "д");
 }
 
 // Every case, and a longer text with many lost bytes, in pieces cut at every

@@ -75,5 +75,23 @@ TEST(Windows1251, Utf8BothWays) {
   EXPECT_EQ(Windows1251FromUtf8("a€😀b"), "a\x88?b");
 }
 
+// Each byte that starts no valid sequence is one '?', and the bytes after it
+// are read again: a cut-short sequence never swallows the letter that follows.
+TEST(Windows1251, InvalidUtf8BecomesQuestionMarks) {
+  struct Case {
+    std::string utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"\x98", "?"},                // a continuation byte alone, not the byte 0x98
+      {"a\xD0", "a?"},              // cut short by the end
+      {"\xD0Z\xD0\x94", "?Z\xC4"},  // cut short by a letter; then "Д"
+      {"\xC1\x81", "??"},           // an overlong "A"
+      {"\xED\xA0\x80", "???"},      // a surrogate
+      {"\xFF", "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Windows1251FromUtf8(c.utf8), c.bytes) << c.utf8;
+}
+
 }  // namespace
 }  // namespace runemill

@@ -15,23 +15,23 @@
 // --failures shows each sample the model gets wrong on standard error;
 // --model-only leaves out uchardet and enca, which are needed otherwise.
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "charsets/iconv_conversion.h"
+#include "command_output.h"
 #include "language_samples.h"
 #include "repair/language_model.h"
 
@@ -47,18 +47,8 @@ bool model_only = false;
 // Decodes with any name iconv knows; nothing for an unknown name or bytes
 // that are not valid in the encoding.
 std::optional<std::string> DecodeAs(const std::string& bytes, const std::string& encoding) {
-  const iconv_t converter = iconv_open("UTF-8", encoding.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(bytes.size() * 4 + 4, '\0');
-  char* in_next = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char* out_next = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t result = iconv(converter, &in_next, &in_left, &out_next, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
+  if (!IconvConverts(encoding.c_str(), "UTF-8")) return std::nullopt;
+  return Iconv(bytes, encoding.c_str(), "UTF-8", IconvStrictness::kLenient);
 }
 
 // The decoding with every Cyrillic page that scores best.
@@ -79,17 +69,6 @@ std::string BestDecoding(const std::string& bytes) {
   return best;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  if (!pipe) return output;
-  std::array<char, 4096> buffer;
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
-    output.append(buffer.data(), n);
-  }
-  return output;
-}
-
 // "PATH: NAME" lines, as uchardet and enca print them for several files.
 std::map<std::string, std::string> NamedEncodings(const std::string& output) {
   std::map<std::string, std::string> names;
@@ -101,20 +80,12 @@ std::map<std::string, std::string> NamedEncodings(const std::string& output) {
   return names;
 }
 
-std::string_view EncaLanguage(Language language) {
-  switch (language) {
-    case Language::kRussian:
-      return "russian";
-    case Language::kUkrainian:
-      return "ukrainian";
-    case Language::kBelarusian:
-      return "belarusian";
-    case Language::kBulgarian:
-      return "bulgarian";
-    case Language::kSerbian:
-      return "";  // enca knows no Serbian
-  }
-  return "";
+// enca names a language as this program does, in lower case; it knows no Serbian.
+std::string EncaLanguage(Language language) {
+  if (language == Language::kSerbian) return "";
+  std::string name(repair::LanguageName(language));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 struct Tally {

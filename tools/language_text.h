@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utf8.h"  // DecodeUtf8 and EncodeUtf8, which the tools take from here
 #include "repair/language_model.h"
 
 namespace runemill {
@@ -60,9 +61,5 @@ std::vector<std::string> CatalogueTranslations(std::string_view mo_file);
 
 // One translation as a language's text: see SourceText.
 std::string CleanTranslation(std::string_view msgstr);
-
-// UTF-8 both ways, for the tools; an invalid byte becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view utf8);
-std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace runemill
