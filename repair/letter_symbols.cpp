@@ -138,7 +138,7 @@ CharacterClass ClassOf(char32_t c) {
   if (c >= 0x2000 && c < 0x2070) return ClassOfGeneralPunctuation(c);
   if (c == 0x2116) return Other(kNumeroSign);
   if (c >= 0x2500 && c <= 0x25A0) return Other(kBoxDrawing);
-  if (c == 0xFFFD) return Other(kReplacementCharacter);
+  if (c == 0xFFFD) return Other(kReplacementSymbol);
   return Other(kOtherSymbol);
 }
 

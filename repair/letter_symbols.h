@@ -43,9 +43,9 @@ inline constexpr int kNumeroSign = 71;             // №
 inline constexpr int kNoBreakSpace = 72;           // U+00A0 and the other fixed-width blanks
 inline constexpr int kLatin1Sign = 73;             // ¡ ¢ £ ¤ ... ¿, × ÷
 inline constexpr int kBoxDrawing = 74;             // U+2500..U+25A0
-inline constexpr int kC0Control = 75;  // U+0000..U+001F but tab, line feed, return; U+007F
-inline constexpr int kC1Control = 76;  // U+0080..U+009F
-inline constexpr int kReplacementCharacter = 77;  // U+FFFD
+inline constexpr int kC0Control = 75;          // U+0000..U+001F but tab, line feed, return; U+007F
+inline constexpr int kC1Control = 76;          // U+0080..U+009F
+inline constexpr int kReplacementSymbol = 77;  // U+FFFD
 // € ™ † ‰ ≈ √ ‘ ‚ ‹ › and the rest: none is common in the five languages' text.
 inline constexpr int kOtherSymbol = 78;
 inline constexpr int kSymbolCount = 79;
