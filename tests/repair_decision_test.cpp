@@ -24,6 +24,10 @@ const std::string kRussian =
 const std::string kRussianCapitals =
     "ВНИМАНИЕ! ЗАВТРА С ДЕВЯТИ УТРА ДО ПЯТИ ВЕЧЕРА В ДОМЕ НЕ БУДЕТ ГОРЯЧЕЙ ВОДЫ.";
 const std::string kRussianCapitalsWithYo = "ЁМКОСТЬ ДИСКА ИСЧЕРПАНА, ОСВОБОДИТЕ МЕСТО.";
+// Under two layers, UTF-8 read as Windows-1251 and that read as Windows-1252,
+// "я", "Д", "Ш" and "—" lose a byte to the second reader.
+const std::string kLostUnderTwoLayers =
+    "Привет, как дела? Съешь же ещё этих мягких французских булок. Дядя Шура — моя семья.";
 const std::string kUkrainian =
     "Ґрунтовна праця їхнього інституту з'єднала зусилля вчених, і тепер усі чекають "
     "на її продовження.";
@@ -76,6 +80,24 @@ std::vector<Case> Cases() {
        kRussian, Outcome::kRepaired,
        "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8, read as "
        "Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes as U+FFFD",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kReplacement),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes as ?",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kQuestionMark),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes dropped",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kDrop),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second read as Latin-1",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "ISO-8859-1", "UTF-8"),
+       kLostUnderTwoLayers, Outcome::kRepaired, ""},
       {"one word lost as ?", MisRead("Иванов", "CP1251", "UTF-8", LostBytes::kQuestionMark),
        "Иванов", Outcome::kRepaired, "UTF-8 read as Windows-1251, saved as UTF-8"},
       {"one word through CP437", MisRead(Written("Отчёт", "CP866"), "CP437", "UTF-8"), "Отчёт",
