@@ -3,6 +3,7 @@
 #include "repair/chain_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -55,31 +56,42 @@ struct Final {
   RestorationCounts restoration;
 };
 
-char32_t SmallLetter(char32_t c) {
+constexpr char32_t SmallLetter(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;
   if (c >= 0x460 && c <= 0x4FF && c % 2 == 0) return c + 1;
   return c;
 }
 
-bool IsSmallLetter(char32_t c) {
+constexpr bool IsSmallLetter(char32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 0x430 && c <= 0x45F) ||
          (c >= 0x460 && c <= 0x4FF && c % 2 == 1);
 }
 
-// The text in small letters. Outputs that differ only in case are one
-// explanation: a road that turns ALL-CAPS text into small letters is never
-// likelier than the plain reading, whatever the statistics think of capitals.
+// The text in small letters.
 std::u32string Folded(std::u32string_view text) {
   std::u32string folded(text);
   for (char32_t& c : folded) c = SmallLetter(c);
   return folded;
 }
 
-// Text whose letters are nearly all capitals is judged in small letters: the
-// statistics find capitals after capitals a little less likely than small
-// letters, and over a long text that little would let a road that makes the
-// letters small, and a few of them wrong, win over the plain reading.
+// Outputs that differ only in case are one explanation: a road that turns
+// ALL-CAPS text into small letters is never likelier than the plain reading,
+// whatever the statistics think of capitals. So are outputs that differ only
+// in "ё" and "е": Russian text writes either, the statistics were counted
+// from text that mostly writes "е", and over a long text a road that makes
+// each "ё" an "е" would otherwise outweigh the cost of the mis-readings it
+// needs.
+std::u32string ExplanationKey(std::u32string_view text) {
+  std::u32string key = Folded(text);
+  for (char32_t& c : key) c = c == U'ё' ? U'е' : c;
+  return key;
+}
+
+// Text whose letters are nearly all capitals is judged in small letters: a
+// first judgement over every road, from byte pairs where the road ends in a
+// single-byte page; the best outputs are judged again word by word
+// (ScoreOutput).
 constexpr double kAllCapitalsShare = 0.75;
 
 struct LetterCases {
@@ -471,6 +483,89 @@ constexpr std::size_t kRescored = 16;
 
 }  // namespace
 
+namespace {
+
+enum class LetterKind : std::uint8_t { kNone, kSmall, kCapital };
+
+// The letters that have case are all below U+0500.
+constexpr std::array<LetterKind, 0x500> kLetterKinds = [] {
+  std::array<LetterKind, 0x500> table{};
+  for (char32_t k = 0; k < table.size(); ++k) {
+    table[k] = SmallLetter(k) != k ? LetterKind::kCapital
+               : IsSmallLetter(k)  ? LetterKind::kSmall
+                                   : LetterKind::kNone;
+  }
+  return table;
+}();
+
+LetterKind KindOf(char32_t c) {
+  return c < kLetterKinds.size() ? kLetterKinds[c] : LetterKind::kNone;
+}
+
+// Where the words that CapitalWordsInSmall puts in small letters are, in order.
+// None where the text has no small Cyrillic letter: such a text is judged as
+// a whole (kAllCapitalsShare), since a reading that makes every Cyrillic
+// letter a capital would otherwise lose nothing by it beside small Latin words.
+std::vector<std::pair<std::size_t, std::size_t>> CapitalWordRanges(std::u32string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  const bool small_cyrillic = std::any_of(text.begin(), text.end(), [](char32_t c) {
+    return c >= 0x400 && KindOf(c) == LetterKind::kSmall;
+  });
+  if (!small_cyrillic) return ranges;
+  struct Word {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool capitals = false;
+    bool small = false;  // put in small letters
+    bool InCapitals() const { return capitals && end - begin >= 2; }
+  };
+  Word previous;
+  bool any_previous = false;
+  const auto complete = [&](Word word) {
+    // A capital alone ("В", "С") goes with the words beside it: in capitals
+    // among words in capitals, and at the start of a sentence otherwise.
+    word.small = word.InCapitals() || (word.capitals && any_previous && previous.InCapitals());
+    if (any_previous && !previous.small && previous.capitals && word.InCapitals()) {
+      ranges.emplace_back(previous.begin, previous.end);
+    }
+    if (word.small) ranges.emplace_back(word.begin, word.end);
+    previous = word;
+    any_previous = true;
+  };
+  for (std::size_t k = 0; k < text.size();) {
+    LetterKind kind = KindOf(text[k]);
+    if (kind == LetterKind::kNone) {
+      ++k;
+      continue;
+    }
+    Word word{k, k, true, false};
+    for (; word.end < text.size() && kind != LetterKind::kNone; ++word.end) {
+      word.capitals = word.capitals && kind == LetterKind::kCapital;
+      if (word.end + 1 < text.size()) kind = KindOf(text[word.end + 1]);
+    }
+    complete(word);
+    k = word.end;
+  }
+  return ranges;
+}
+
+}  // namespace
+
+std::u32string CapitalWordsInSmall(std::u32string_view text) {
+  std::u32string out(text);
+  for (const auto& [begin, end] : CapitalWordRanges(text)) {
+    for (std::size_t k = begin; k < end; ++k) out[k] = SmallLetter(out[k]);
+  }
+  return out;
+}
+
+LanguageScores ScoreOutput(std::u32string_view text) {
+  if (!CapitalWordRanges(text).empty()) return ScoreText(CapitalWordsInSmall(text));
+  LetterCases cases;
+  for (char32_t c : text) cases.Add(c, 1);
+  return cases.AllCapitals() ? ScoreText(Folded(text)) : ScoreText(text);
+}
+
 double PriorCost(const Chain& chain) {
   double cost = 0;
   for (std::size_t k = 0; k < chain.mis_readings.size(); ++k) {
@@ -511,8 +606,8 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
     candidate.chain = final.chain;
     candidate.lost = final.lost;
     candidate.restoration = final.restoration;
+    const std::string& bytes = search.source(final.source).bytes;
     if (final.char_map) {
-      const std::string& bytes = search.source(final.source).bytes;
       candidate.output.resize(std::min(bytes.size(), kOutputBeginning));
       for (std::size_t i = 0; i < candidate.output.size(); ++i) {
         candidate.output[i] = (*final.char_map)[static_cast<std::uint8_t>(bytes[i])];
@@ -520,12 +615,35 @@ std::vector<ChainCandidate> SearchChains(std::string_view sample, TextEnd end, s
     } else {
       candidate.output = final.text.substr(0, kOutputBeginning);
     }
+    const auto [same, added] =
+        folded_outputs.emplace(ExplanationKey(candidate.output), candidates.size());
+    if (!added && PriorCost(candidate.chain) >= PriorCost(candidates[same->second].chain)) {
+      continue;
+    }
+    // Judged again word by word; a road that ends in a single-byte page was
+    // judged from byte pairs, with the whole text in capitals or not, and
+    // keeps that judgement where no word is put in small letters.
     candidate.language = final.language;
-    candidate.score = final.score - WordCost(candidate.output);
-    const auto [same, added] = folded_outputs.emplace(Folded(candidate.output), candidates.size());
+    candidate.score = final.score;
+    if (final.char_map) {
+      std::u32string text(bytes.size(), U'\0');
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = (*final.char_map)[static_cast<std::uint8_t>(bytes[i])];
+      }
+      if (!CapitalWordRanges(text).empty()) {
+        const LanguageScores scores = ScoreText(CapitalWordsInSmall(text));
+        candidate.language = scores.Best();
+        candidate.score = scores.BestTotal() - PriorCost(final.chain);
+      }
+    } else {
+      const LanguageScores scores = ScoreOutput(final.text);
+      candidate.language = scores.Best();
+      candidate.score = scores.BestTotal() - PriorCost(final.chain);
+    }
+    candidate.score -= WordCost(candidate.output);
     if (added) {
       candidates.push_back(std::move(candidate));
-    } else if (PriorCost(candidate.chain) < PriorCost(candidates[same->second].chain)) {
+    } else {
       candidates[same->second] = std::move(candidate);
     }
   }

@@ -300,7 +300,8 @@ std::u32string Typeset(const std::u32string& window, std::mt19937& random) {
   bool quoting = false;
   for (std::size_t k = 0; k < window.size(); ++k) {
     const char32_t c = window[k];
-    if (c == U'-' && k > 0 && window[k - 1] == U' ') {
+    if (c == U'-' && k > 0 && window[k - 1] == U' ' && k + 1 < window.size() &&
+        window[k + 1] == U' ') {
       out += U'—';
       continue;
     }
@@ -443,9 +444,16 @@ CellResult Measure(const Case& c, const Cell& cell, std::size_t count, bool show
     if (decision.outcome != c.outcome || decision.candidates.empty()) {
       result.calibration.Add(decision.confidence, false);
       if (show_failures) {
-        std::fprintf(stderr, "%s %s %s: outcome %d, confidence %.2f\n  want %s\n", c.name.c_str(),
-                     cell.name.c_str(), std::string(ShapeName(cell.shape)).c_str(),
-                     static_cast<int>(decision.outcome), decision.confidence, original.c_str());
+        const std::string chain =
+            decision.candidates.empty() ? "" : ChainInWords(decision.candidates.front().chain);
+        const std::string output =
+            decision.candidates.empty()
+                ? *file
+                : ApplyChain(*file, decision.candidates.front().chain, OutputEncoding::kUtf8);
+        std::fprintf(stderr, "%s %s %s: outcome %d, %s, confidence %.2f\n  want %s\n  got  %s\n",
+                     c.name.c_str(), cell.name.c_str(), std::string(ShapeName(cell.shape)).c_str(),
+                     static_cast<int>(decision.outcome), chain.c_str(), decision.confidence,
+                     original.c_str(), output.c_str());
       }
       continue;
     }
