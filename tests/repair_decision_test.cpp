@@ -229,6 +229,28 @@ TEST(RepairDecision, CapitalsAmongSmallLettersKeepTheirCase) {
   }
 }
 
+// Confidence is near 1 for a clean repair, lower where bytes were guessed,
+// and low for bytes that no reading makes text of, however far ahead of the
+// others the best reading is.
+TEST(RepairDecision, ConfidenceSaysHowPlausibleTheOutputIs) {
+  const double clean =
+      DecideRepair(MisRead(kRussian, "CP1251", "UTF-8"), TextEnd::kEnds).confidence;
+  const RepairDecision guessed =
+      DecideRepair(MisRead(kRussian, "CP1252", "UTF-8", LostBytes::kQuestionMark), TextEnd::kEnds);
+  ASSERT_GT(guessed.candidates.at(0).restoration.ambiguous, 0u);
+  EXPECT_GT(clean, 0.99);
+  EXPECT_LT(guessed.confidence, clean);
+  std::mt19937 random(7);
+  for (int size : {40, 200, 1000}) {
+    std::string garbage;
+    for (int k = 0; k < size; ++k) {
+      garbage += static_cast<char>(k % 7 == 6 ? ' ' : 0x80 + random() % 128);
+    }
+    const RepairDecision decision = DecideRepair(garbage, TextEnd::kEnds);
+    EXPECT_LT(decision.confidence, kLowConfidence) << size;
+  }
+}
+
 TEST(RepairDecision, NamesTheLanguage) {
   EXPECT_EQ(DecideRepair(Written(kUkrainian, "KOI8-U"), TextEnd::kEnds).candidates[0].language,
             Language::kUkrainian);
