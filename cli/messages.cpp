@@ -215,6 +215,12 @@ std::string Repaired(std::string_view name, std::string_view chain, std::string_
               {name, chain, language, Decimal(confidence, 2)});
 }
 
+std::string RepairedWithLowConfidence(std::string_view name, std::string_view chain,
+                                      std::string_view language, double confidence) {
+  return Fill(Translated("%1: %2; %3, low confidence %4"),
+              {name, chain, language, Decimal(confidence, 2)});
+}
+
 std::string AlreadyRight(std::string_view name, std::string_view language) {
   return Fill(Translated("%1: already right (UTF-8, %2); nothing to undo"), {name, language});
 }

@@ -68,6 +68,9 @@ std::string SharedByte(int byte, std::string_view entries);
 // Repairing: the one line said of each text.
 std::string Repaired(std::string_view name, std::string_view chain, std::string_view language,
                      double confidence);
+// The same, for an answer the program doubts: "low confidence".
+std::string RepairedWithLowConfidence(std::string_view name, std::string_view chain,
+                                      std::string_view language, double confidence);
 std::string AlreadyRight(std::string_view name, std::string_view language);
 std::string NoCyrillic(std::string_view name);
 std::string Binary(std::string_view name);

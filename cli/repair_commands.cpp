@@ -98,8 +98,11 @@ std::string Summary(const std::string& name, const TextRepair& repair) {
   switch (decision.outcome) {
     case Outcome::kRepaired: {
       const repair::ChainCandidate& best = decision.candidates.front();
-      line = message::Repaired(name, message::ChainInWords(best.chain),
-                               message::LanguageName(best.language), decision.confidence);
+      const auto said = decision.confidence < repair::kLowConfidence
+                            ? message::RepairedWithLowConfidence
+                            : message::Repaired;
+      line = said(name, message::ChainInWords(best.chain), message::LanguageName(best.language),
+                  decision.confidence);
       break;
     }
     case Outcome::kAlreadyRight:

@@ -44,6 +44,22 @@ inline constexpr double kMixedCaseWordCost = 8.0;
 // What the words of an output that mark a wrong reading cost.
 double WordCost(std::u32string_view output);
 
+// The text with each word of two letters or more written all in capitals put
+// in small letters, and a capital alone beside such a word, where the text
+// has small Cyrillic letters too: the statistics find capitals after
+// capitals a little less likely than small letters, and over a long text that
+// little would let a road that makes the letters small, and a few of them
+// wrong, win over the plain reading. Word by word, so that a text part in
+// capitals and part not is judged alike whatever the share of each, and no
+// road gains by tipping it.
+std::u32string CapitalWordsInSmall(std::u32string_view text);
+
+// The letter statistics of an output, as the ranking judges it: words in
+// capitals among small Cyrillic letters in small letters, and a text without
+// small Cyrillic letters in small letters as a whole where nearly all its
+// letters are capitals.
+LanguageScores ScoreOutput(std::u32string_view text);
+
 struct ChainCandidate {
   Chain chain;
   // Characters that came out as "?" or U+FFFD where the text had a byte that

@@ -72,7 +72,7 @@ std::vector<GuessEntry> RankGuesses(std::string_view beginning, TextEnd end,
       text +=
           decoded == kNoCharacter ? static_cast<char32_t>(static_cast<std::uint8_t>(c)) : decoded;
     }
-    const LanguageScores scores = ScoreText(text);
+    const LanguageScores scores = ScoreOutput(text);
     entry.language = scores.Best();
     // Kept and judged over the same beginning as the chains' outputs, so that
     // the same output is recognised as one and scored alike.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "repair/language_model.h"
 #include "repair/text_classification.h"
 #include "repair/utf8.h"
 
@@ -14,6 +15,46 @@ namespace {
 // The share of Cyrillic letters that makes a reading plainly Cyrillic.
 constexpr double kPlainlyCyrillicShare = 0.5;
 
+// How likely one byte chosen by the letter statistics among several that fit
+// is the right one.
+constexpr double kGuessedByteRight = 0.97;
+
+// Characters outside letters and ASCII that ordinary text holds.
+constexpr std::u32string_view kTypographicMarks =
+    U"\u00A0«»„“”‘’‚ʼ—–‑…№°€₽§©®™";
+
+// Whether a word (a run between spaces) has a character that ordinary text
+// would not put there: a sign that mojibake makes ("Ч╦ЭЙОЧ", "√З") or a letter
+// of none of the languages.
+bool IsOddWord(std::u32string_view word) {
+  return std::any_of(word.begin(), word.end(), [](char32_t c) {
+    return c >= 0x80 && !IsCyrillicLetter(c) &&
+           kTypographicMarks.find(c) == std::u32string_view::npos;
+  });
+}
+
+// How plausible the best output is as text, whatever the other candidates:
+// each byte the statistics chose among several is a guess, and each word
+// with a sign that mojibake makes, Cyrillic and Latin mixed, or a case that
+// goes as no word's does, says the reading is wrong somewhere.
+double Plausibility(const ChainCandidate& best) {
+  double plausibility =
+      std::pow(kGuessedByteRight, static_cast<double>(best.restoration.ambiguous + best.lost));
+  const std::u32string_view text = best.output;
+  int words = 0;
+  int odd = CountMixedWords(text) + CountMixedCaseWords(text);
+  for (std::size_t k = 0; k < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(U" \t\r\n", k), text.size());
+    if (end > k) {
+      ++words;
+      odd += IsOddWord(text.substr(k, end - k));
+    }
+    k = end + 1;
+  }
+  if (words > 0) plausibility *= std::pow(1 - std::min(1.0, static_cast<double>(odd) / words), 2);
+  return plausibility;
+}
+
 double Confidence(const std::vector<ChainCandidate>& candidates) {
   if (candidates.empty()) return 0;
   const ChainCandidate& best = candidates.front();
@@ -21,7 +62,7 @@ double Confidence(const std::vector<ChainCandidate>& candidates) {
   for (const ChainCandidate& c : candidates) {
     if (c.lost == best.lost) sum += std::exp(c.score - best.score);
   }
-  return 1 / sum;
+  return Plausibility(best) / sum;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ enum class Outcome {
 inline constexpr std::size_t kSampleLimit = 64 * 1024;
 // How many candidates a decision keeps, best first.
 inline constexpr std::size_t kKeptCandidates = 8;
+// Below this confidence the answer is more often wrong than right on
+// development text, and is said to be doubtful.
+inline constexpr double kLowConfidence = 0.5;
 
 struct RepairDecision {
   Outcome outcome = Outcome::kNoCyrillic;
@@ -33,7 +36,9 @@ struct RepairDecision {
   // more. For kRepaired and kAlreadyRight the first is the chain to apply.
   std::vector<ChainCandidate> candidates;
   // The first candidate's share of the likelihood of all candidates that lose
-  // no more than it does: near 1 when the runner-up is far behind.
+  // no more than it does (near 1 when the runner-up is far behind), times how
+  // plausible its output is as text: lower for each byte chosen among several
+  // that fit and for words that mark a wrong reading.
   double confidence = 0;
 };
 

@@ -24,6 +24,9 @@ using P = CodePage;
 // bytes that Windows-1251 and Windows-1252 cannot read.
 const std::string kText = "Съешь же ещё этих мягких французских булок, да выпей чаю. Иван!\r\n";
 const std::string kTextWithoutYo = "Съешь же этих мягких французских булок, да выпей чаю. Иван!";
+// Under a Windows-1252 reader of KOI8-R read as Windows-1251, "м" and "ю"
+// could each be the other; the statistics tell them apart in these words.
+const std::string kKoi8Text = "Съешь же этих мягких французских булок, да выпей вина. Иван мой!";
 
 struct Case {
   const char* name;
@@ -37,6 +40,11 @@ std::vector<Case> Cases() {
   const std::string double_layer = MisRead(MisRead(kText, "CP1252", "UTF-8"), "CP1252", "UTF-8");
   const std::string three_steps =
       MisRead(MisRead(MisRead(kText, "CP1251", "UTF-8"), "CP1252", "UTF-8"), "ISO-8859-1", "UTF-8");
+  // "я" read as Windows-1251 is "СЏ", whose last byte a Windows-1252 reader of
+  // that loses: only 0x8F of the five bytes it lacks makes "Џ" again and "я"
+  // after it.
+  const std::string first_layer = MisRead(kText, "CP1251", "UTF-8");
+  const Chain two_layers{P::kUtf8, {{P::kWindows1251, P::kUtf8}, {P::kWindows1252, P::kUtf8}}};
   return {
       {"plain KOI8-R", {P::kKoi8R, {}}, Written(kText, "KOI8-R"), kText},
       {"plain UTF-8", {P::kUtf8, {}}, kText, kText},
@@ -89,6 +97,17 @@ std::vector<Case> Cases() {
         {{P::kWindows1251, P::kUtf8}, {P::kWindows1252, P::kUtf8}, {P::kLatin1, P::kUtf8}}},
        three_steps,
        kText},
+      {"two layers, the second's lost bytes as U+FFFD", two_layers,
+       MisRead(first_layer, "CP1252", "UTF-8", LostBytes::kReplacement), kText},
+      {"two layers, the second's lost bytes as ?", two_layers,
+       MisRead(first_layer, "CP1252", "UTF-8", LostBytes::kQuestionMark), kText},
+      {"two layers, the second's lost bytes dropped", two_layers,
+       MisRead(first_layer, "CP1252", "UTF-8", LostBytes::kDrop), kText},
+      {"KOI8-R under two layers, the second's lost bytes as ?",
+       {P::kKoi8R, {{P::kWindows1251, P::kUtf8}, {P::kWindows1252, P::kUtf8}}},
+       MisRead(MisRead(Written(kKoi8Text, "KOI8-R"), "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kQuestionMark),
+       kKoi8Text},
   };
 }
 

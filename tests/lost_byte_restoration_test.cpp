@@ -126,5 +126,71 @@ TEST(LostByteRestoration, PiecesGiveWhatTheWholeGives) {
   }
 }
 
+// An earlier reading's choices come as bytes in doubt: those that make a
+// valid sequence where they stand are kept, and several are chosen among and
+// passed on; the same wherever the pieces are cut.
+TEST(LostByteRestoration, BytesInDoubtKeepThoseThatMakeASequence) {
+  struct InDoubt {
+    const char* name;
+    std::string bytes;
+    std::vector<UncertainByte> uncertain;
+    std::string expected;  // UTF-8; "" when refused
+    std::size_t restored;
+    std::size_t ambiguous;
+    std::vector<Alternatives> passed_on;
+  };
+  const InDoubt cases[] = {
+      {"one makes a sequence",
+       "\xD1\xC0 \xD0\xB4\xD0\xB0",
+       {{1, "\xC0\x8F\xCD"}},
+       "я да",
+       1,
+       0,
+       {}},
+      // "я" or "Ѩ" (D1 A8): both valid, and "Ѩ" is no letter of the languages.
+      {"several make one",
+       "\xD0\xBC\xD1\xA8\xD0\xB3\xD0\xBA\xD0\xB8\xD1\x85",
+       {{3, "\xA8\x8F"}},
+       "мягких",
+       0,
+       1,
+       {{1, U"яѨ"}}},
+      {"a lead in doubt", "\xC0\x90", {{0, "\xC0\xD0"}}, "А", 1, 0, {}},
+      {"none makes one", "\xD1\xC0", {{1, "\xC0\xCD"}}, "", 0, 0, {}},
+  };
+  for (const InDoubt& c : cases) {
+    RestoringUtf8Decoder decoder({}, InvalidBytes::kRefuse);
+    std::u32string text;
+    const bool read = decoder.Decode(c.bytes, TextEnd::kEnds, text, c.uncertain);
+    ASSERT_EQ(read, !c.expected.empty()) << c.name;
+    if (!read) continue;
+    EXPECT_EQ(Utf8FromText(text), c.expected) << c.name;
+    EXPECT_EQ(decoder.counts().restored, c.restored) << c.name;
+    EXPECT_EQ(decoder.counts().ambiguous, c.ambiguous) << c.name;
+    const std::vector<Alternatives>& passed_on = decoder.settled_alternatives();
+    ASSERT_EQ(passed_on.size(), c.passed_on.size()) << c.name;
+    for (std::size_t k = 0; k < passed_on.size(); ++k) {
+      EXPECT_EQ(passed_on[k].at, c.passed_on[k].at) << c.name;
+      EXPECT_EQ(passed_on[k].characters, c.passed_on[k].characters) << c.name;
+    }
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      std::vector<UncertainByte> first;
+      std::vector<UncertainByte> second;
+      for (const UncertainByte& u : c.uncertain) {
+        if (u.at < cut) {
+          first.push_back(u);
+        } else {
+          second.push_back({u.at - cut, u.bytes});
+        }
+      }
+      RestoringUtf8Decoder pieces({}, InvalidBytes::kRefuse);
+      std::u32string out;
+      ASSERT_TRUE(pieces.Decode(c.bytes.substr(0, cut), TextEnd::kGoesOn, out, first));
+      ASSERT_TRUE(pieces.Decode(c.bytes.substr(cut), TextEnd::kEnds, out, second));
+      EXPECT_EQ(out, text) << c.name << ", cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace runemill::repair

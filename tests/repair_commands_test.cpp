@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,19 +53,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// "runemill-convert: NAME: CHAIN; LANGUAGE, confidence C.CC\n", the line said
-// of a repaired text, in its parts; nothing for a line of another shape.
+// "runemill-convert: NAME: CHAIN; LANGUAGE, [low ]confidence C.CC\n", the
+// line said of a repaired text, in its parts; nothing for a line of another
+// shape.
 struct RepairedLine {
   std::string name;
   std::string chain;
   std::string language;
   double confidence = -1;
+  bool low = false;
 };
 std::optional<RepairedLine> ParseRepairedLine(std::string_view line) {
   constexpr std::string_view kPrefix = "runemill-convert: ";
-  constexpr std::string_view kConfidence = ", confidence ";
   if (!line.starts_with(kPrefix) || !line.ends_with("\n")) return std::nullopt;
   line = line.substr(kPrefix.size(), line.size() - kPrefix.size() - 1);
+  const bool low = line.rfind(", low confidence ") != std::string_view::npos;
+  const std::string_view kConfidence = low ? ", low confidence " : ", confidence ";
   const std::size_t name_end = line.find(": ");
   const std::size_t chain_end = line.rfind("; ");
   const std::size_t language_end = line.rfind(kConfidence);
@@ -78,6 +82,7 @@ std::optional<RepairedLine> ParseRepairedLine(std::string_view line) {
   parts.chain = line.substr(name_end + 2, chain_end - name_end - 2);
   parts.language = line.substr(chain_end + 2, language_end - chain_end - 2);
   parts.confidence = std::stod(std::string(line.substr(language_end + kConfidence.size())));
+  parts.low = low;
   return parts;
 }
 
@@ -163,6 +168,7 @@ TEST_F(RepairCommands, RepairsEachKindOfMojibakeByteForByte) {
       EXPECT_EQ(line->language, c.language) << c.name;
       EXPECT_GT(line->confidence, 0.5) << c.name;
       EXPECT_LE(line->confidence, 1.0) << c.name;
+      EXPECT_FALSE(line->low) << c.name;
     }
     const ProgramRun windows = RunConvert({"--repair", "--to-cp1251"}, c.file);
     EXPECT_EQ(windows.exit_code, 0) << c.name << ": " << windows.err;
@@ -246,6 +252,20 @@ TEST_F(RepairCommands, SaysWhatItDidInOneLineWithItsStatus) {
   EXPECT_NE(ambiguous.err.find("; lost bytes that several bytes could fill: "), std::string::npos)
       << ambiguous.err;
   EXPECT_EQ(Lines(ambiguous.out).size(), Lines(kRussian).size());
+
+  // Bytes that no reading makes text of: the best reading is written, and
+  // the line says that it is doubtful.
+  std::mt19937 random(7);
+  std::string garbage;
+  for (int k = 0; k < 200; ++k) {
+    garbage += static_cast<char>(k % 7 == 6 ? ' ' : 0x80 + random() % 128);
+  }
+  const ProgramRun doubtful = RunConvert({"--repair"}, garbage);
+  EXPECT_EQ(doubtful.exit_code, 0) << doubtful.err;
+  const std::optional<RepairedLine> line = ParseRepairedLine(doubtful.err);
+  ASSERT_TRUE(line) << doubtful.err;
+  EXPECT_TRUE(line->low) << doubtful.err;
+  EXPECT_LT(line->confidence, 0.5) << doubtful.err;
 }
 
 TEST_F(RepairCommands, UsageErrors) {

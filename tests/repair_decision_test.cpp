@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,9 +25,42 @@ const std::string kRussian =
 const std::string kRussianCapitals =
     "ВНИМАНИЕ! ЗАВТРА С ДЕВЯТИ УТРА ДО ПЯТИ ВЕЧЕРА В ДОМЕ НЕ БУДЕТ ГОРЯЧЕЙ ВОДЫ.";
 const std::string kRussianCapitalsWithYo = "ЁМКОСТЬ ДИСКА ИСЧЕРПАНА, ОСВОБОДИТЕ МЕСТО.";
+const std::string kRussianCapitalsWithManyYo =
+    "УДАЛЁННЫЙ ФАЙЛ НЕ НАЙДЕН. ВСЁ ЕЩЁ ИДЁТ ЗАГРУЗКА, ПОДОЖДИТЕ. ОШИБКА ЧТЕНИЯ ЗАГОЛОВКОВ. "
+    "ЁМКОСТЬ ДИСКА ИСЧЕРПАНА, ОСВОБОДИТЕ МЕСТО. ПРОВЕРЬТЕ ПАРОЛЬ И ИМЯ ПОЛЬЗОВАТЕЛЯ. СЧЁТЧИК "
+    "ПЕРЕЗАПУЩЕН. ВВЕДЁН НЕВЕРНЫЙ АДРЕС.\n";
+// Under two layers, UTF-8 read as Windows-1251 and that read as Windows-1252,
+// "я", "Д", "Ш" and "—" lose a byte to the second reader.
+const std::string kLostUnderTwoLayers =
+    "Привет, как дела? Съешь же ещё этих мягких французских булок. Дядя Шура — моя семья.";
 const std::string kUkrainian =
     "Ґрунтовна праця їхнього інституту з'єднала зусилля вчених, і тепер усі чекають "
     "на її продовження.";
+// Capitals in headlines and in words among small letters, Latin and "ё".
+const std::string kCapitalsAmongSmall =
+    "ПРОГРАММА СОХРАНЯЕТ ФАЙЛЫ В ЕДИНЫЙ АРХИВ НА ЛЕНТУ ИЛИ НА ДИСК.\n\n"
+    "Примеры:\n  tar -cf archive.tar foo bar  # создаёт архив из двух файлов\n"
+    "  -V, --version   ПОКАЗАТЬ версию И ВЫЙТИ\n"
+    "Все остальные ключи описаны ниже; ОБЯЗАТЕЛЬНЫЕ АРГУМЕНТЫ длинных ключей обязательны и для "
+    "коротких. Её ещё никто не проверял, но ждём отчёта.\n";
+// Nearly all in capitals, but for a few words in small letters that a
+// reading which keeps the capitals can turn into others ("ПЁшьхЁ√").
+const std::string kMostlyCapitals =
+    "ПРОГРАММА ПРЕДНАЗНАЧЕНА ДЛЯ СОХРАНЕНИЯ ФАЙЛОВ В ЕДИНЫЙ АРХИВ НА МАГНИТНУЮ ЛЕНТУ ИЛИ НА "
+    "ДИСК И ДЛЯ ВОССТАНОВЛЕНИЯ ОТДЕЛЬНЫХ ФАЙЛОВ ИЗ АРХИВА.\n\nПримеры:\n"
+    "  tar -cf archive.tar foo bar  # Создаёт archive.tar\n";
+// Ukrainian words beside small Latin ones: read as CP866, the KOI8-U bytes of
+// its small letters make capitals only ("ФЕ УБНЕ, ЭП К").
+const std::string kUkrainianBesideLatin =
+    "  -B  те саме, що й -a\n              braceexpand  те саме, що й -B\n";
+
+// Where a long output first differs from the text it should be, for a short
+// failure message; npos where it is the same.
+std::size_t FirstDifference(const std::string& output, const std::string& text) {
+  if (output == text) return std::string::npos;
+  const auto [at, unused] = std::mismatch(output.begin(), output.end(), text.begin(), text.end());
+  return static_cast<std::size_t>(at - output.begin());
+}
 
 struct Case {
   const char* name;
@@ -76,6 +110,27 @@ std::vector<Case> Cases() {
        kRussian, Outcome::kRepaired,
        "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8, read as "
        "Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes as U+FFFD",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kReplacement),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes as ?",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kQuestionMark),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second's lost bytes dropped",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "CP1252", "UTF-8",
+               LostBytes::kDrop),
+       kLostUnderTwoLayers, Outcome::kRepaired,
+       "UTF-8 read as Windows-1251, saved as UTF-8, read as Windows-1252, saved as UTF-8"},
+      {"two UTF-8 layers, the second read as Latin-1",
+       MisRead(MisRead(kLostUnderTwoLayers, "CP1251", "UTF-8"), "ISO-8859-1", "UTF-8"),
+       kLostUnderTwoLayers, Outcome::kRepaired, ""},
+      {"KOI8-U read as Windows-1251, saved as CP866, beside small Latin words",
+       MisRead(Written(kUkrainianBesideLatin, "KOI8-U"), "CP1251", "CP866"), kUkrainianBesideLatin,
+       Outcome::kRepaired, ""},
       {"one word lost as ?", MisRead("Иванов", "CP1251", "UTF-8", LostBytes::kQuestionMark),
        "Иванов", Outcome::kRepaired, "UTF-8 read as Windows-1251, saved as UTF-8"},
       {"one word through CP437", MisRead(Written("Отчёт", "CP866"), "CP437", "UTF-8"), "Отчёт",
@@ -128,6 +183,71 @@ TEST(RepairDecision, ALongTextInCapitalsKeepsItsCapitals) {
     ASSERT_EQ(decision.outcome, Outcome::kRepaired) << page;
     EXPECT_EQ(ApplyChain(file, decision.candidates[0].chain, OutputEncoding::kUtf8), capitals)
         << page << ": " << ChainInWords(decision.candidates[0].chain);
+  }
+}
+
+// The statistics were counted from text that mostly writes "е" for "ё": over
+// a long text in capitals with many "Ё", a road that makes each of them an
+// "Е" would outweigh the mis-readings it needs, and valid UTF-8 would be
+// taken for mojibake. Outputs that differ only in "ё" and "е" are one
+// explanation, the simplest.
+TEST(RepairDecision, ALongTextInCapitalsKeepsItsYo) {
+  std::string text;
+  while (text.size() < 8000) text += kRussianCapitalsWithManyYo;
+  const RepairDecision right = DecideRepair(text, TextEnd::kEnds);
+  EXPECT_EQ(right.outcome, Outcome::kAlreadyRight) << ChainInWords(right.candidates.at(0).chain);
+  for (const char* page : {"CP1251", "ISO-8859-5"}) {
+    const std::string file = Written(text, page);
+    const RepairDecision decision = DecideRepair(file, TextEnd::kEnds);
+    ASSERT_EQ(decision.outcome, Outcome::kRepaired) << page;
+    EXPECT_EQ(FirstDifference(ApplyChain(file, decision.candidates[0].chain, OutputEncoding::kUtf8),
+                              text),
+              std::string::npos)
+        << page << ": " << ChainInWords(decision.candidates[0].chain);
+  }
+}
+
+// Words in capitals among small letters are judged as their small letters,
+// word by word: otherwise a long text with a headline or a few such words
+// now and then is better explained by a road that makes them small.
+TEST(RepairDecision, CapitalsAmongSmallLettersKeepTheirCase) {
+  std::string long_text;
+  while (long_text.size() < 12000) long_text += kCapitalsAmongSmall;
+  for (const std::string& text : {kCapitalsAmongSmall, kMostlyCapitals, long_text}) {
+    const RepairDecision right = DecideRepair(text, TextEnd::kEnds);
+    EXPECT_EQ(right.outcome, Outcome::kAlreadyRight)
+        << text.size() << ": " << ChainInWords(right.candidates.at(0).chain);
+    for (const char* page : {"KOI8-R", "CP866", "ISO-8859-5", "CP1251"}) {
+      const std::string file = Written(text, page);
+      const RepairDecision decision = DecideRepair(file, TextEnd::kEnds);
+      ASSERT_EQ(decision.outcome, Outcome::kRepaired) << page << ", " << text.size();
+      EXPECT_EQ(FirstDifference(
+                    ApplyChain(file, decision.candidates[0].chain, OutputEncoding::kUtf8), text),
+                std::string::npos)
+          << page << ", " << text.size() << ": " << ChainInWords(decision.candidates[0].chain);
+    }
+  }
+}
+
+// Confidence is near 1 for a clean repair, lower where bytes were guessed,
+// and low for bytes that no reading makes text of, however far ahead of the
+// others the best reading is.
+TEST(RepairDecision, ConfidenceSaysHowPlausibleTheOutputIs) {
+  const double clean =
+      DecideRepair(MisRead(kRussian, "CP1251", "UTF-8"), TextEnd::kEnds).confidence;
+  const RepairDecision guessed =
+      DecideRepair(MisRead(kRussian, "CP1252", "UTF-8", LostBytes::kQuestionMark), TextEnd::kEnds);
+  ASSERT_GT(guessed.candidates.at(0).restoration.ambiguous, 0u);
+  EXPECT_GT(clean, 0.99);
+  EXPECT_LT(guessed.confidence, clean);
+  std::mt19937 random(7);
+  for (int size : {40, 200, 1000}) {
+    std::string garbage;
+    for (int k = 0; k < size; ++k) {
+      garbage += static_cast<char>(k % 7 == 6 ? ' ' : 0x80 + random() % 128);
+    }
+    const RepairDecision decision = DecideRepair(garbage, TextEnd::kEnds);
+    EXPECT_LT(decision.confidence, kLowConfidence) << size;
   }
 }
 
