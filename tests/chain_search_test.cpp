@@ -38,7 +38,7 @@ TEST(CapitalWordsInSmall, PutsOnlyWordsInCapitalsInSmallLetters) {
       {"all in capitals", U"ВНИМАНИЕ! В ДОМЕ НЕТ ВОДЫ.", U"ВНИМАНИЕ! В ДОМЕ НЕТ ВОДЫ."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf8FromText(CapitalWordsInSmall(c.text)), Utf8FromText(c.expected)) << c.name;
+    EXPECT_EQ(EncodeUtf8(CapitalWordsInSmall(c.text)), EncodeUtf8(c.expected)) << c.name;
   }
 }
 

@@ -164,7 +164,7 @@ TEST(LostByteRestoration, BytesInDoubtKeepThoseThatMakeASequence) {
     const bool read = decoder.Decode(c.bytes, TextEnd::kEnds, text, c.uncertain);
     ASSERT_EQ(read, !c.expected.empty()) << c.name;
     if (!read) continue;
-    EXPECT_EQ(Utf8FromText(text), c.expected) << c.name;
+    EXPECT_EQ(EncodeUtf8(text), c.expected) << c.name;
     EXPECT_EQ(decoder.counts().restored, c.restored) << c.name;
     EXPECT_EQ(decoder.counts().ambiguous, c.ambiguous) << c.name;
     const std::vector<Alternatives>& passed_on = decoder.settled_alternatives();
