@@ -21,6 +21,19 @@ enum class LostBytes {
   kReplacement,   // writes U+FFFD
 };
 
+// What a reader whose page has no character for `value` leaves in the UTF-8
+// text it saves.
+inline void AppendLostByte(std::string& seen, unsigned char value, LostBytes lost) {
+  if (lost == LostBytes::kKeep) {
+    seen += static_cast<char>(0xC0 | (value >> 6));
+    seen += static_cast<char>(0x80 | (value & 0x3F));
+  } else if (lost == LostBytes::kQuestionMark) {
+    seen += '?';
+  } else if (lost == LostBytes::kReplacement) {
+    seen += "\xEF\xBF\xBD";
+  }
+}
+
 // The bytes, written in some page, read as read_as and what was seen saved as
 // saved_as; nothing when saved_as lacks a character of what was seen.
 inline std::optional<std::string> TryMisRead(std::string_view bytes, const char* read_as,
@@ -37,13 +50,8 @@ inline std::optional<std::string> TryMisRead(std::string_view bytes, const char*
                        value > 0x9F || lost == LostBytes::kKeep;
     if (one && shown) {
       seen += *one;
-    } else if (lost == LostBytes::kKeep) {
-      seen += static_cast<char>(0xC0 | (value >> 6));
-      seen += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (lost == LostBytes::kQuestionMark) {
-      seen += '?';
-    } else if (lost == LostBytes::kReplacement) {
-      seen += "\xEF\xBF\xBD";
+    } else {
+      AppendLostByte(seen, value, lost);
     }
   }
   return Iconv(seen, "UTF-8", saved_as, IconvStrictness::kStrict);

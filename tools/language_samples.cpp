@@ -101,47 +101,6 @@ SampleCase Chain(const SamplePage& written_in, const SamplePage& read_as,
   return c;
 }
 
-// Marks that only some of the pages have, as ASCII; tabs as blanks, other
-// control codes dropped.
-std::u32string CommonRepertoire(std::u32string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (const char32_t c : text) {
-    switch (c) {
-      case U'«':
-      case U'»':
-      case U'„':
-      case U'“':
-      case U'”':
-        out += U'"';
-        break;
-      case U'‘':
-      case U'’':
-      case U'‚':
-        out += U'\'';
-        break;
-      case U'–':
-      case U'—':
-      case U'―':
-        out += U'-';
-        break;
-      case U'…':
-        out += U"...";
-        break;
-      case U'№':
-        out += U'N';
-        break;
-      case U'\u00A0':
-      case U'\t':
-        out += U' ';
-        break;
-      default:
-        if (c >= 0x20 || c == U'\n') out += c;
-    }
-  }
-  return out;
-}
-
 const std::u32string& PreparedText(repair::Language language, TextSplit split) {
   static std::mutex mutex;
   static std::map<std::pair<repair::Language, TextSplit>, std::u32string> texts;
@@ -172,6 +131,47 @@ std::uint32_t Seed(const SampleCase& sample_case, repair::Language language, Tex
 }
 
 }  // namespace
+
+std::u32string CommonRepertoire(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (const char32_t c : text) {
+    switch (c) {
+      case U'«':
+      case U'»':
+      case U'„':
+      case U'“':
+      case U'”':
+        out += U'"';
+        break;
+      case U'‘':
+      case U'’':
+      case U'‚':
+      case U'ʼ':
+        out += U'\'';
+        break;
+      case U'–':
+      case U'—':
+      case U'―':
+      case U'‑':
+        out += U'-';
+        break;
+      case U'…':
+        out += U"...";
+        break;
+      case U'№':
+        out += U'N';
+        break;
+      case U'\u00A0':
+      case U'\t':
+        out += U' ';
+        break;
+      default:
+        if (c >= 0x20 || c == U'\n') out += c;
+    }
+  }
+  return out;
+}
 
 const std::vector<SamplePage>& CyrillicPages() { return kPages; }
 

@@ -25,6 +25,11 @@ struct SamplePage {
   std::string_view title;  // as in sentences: "KOI8-R"
 };
 
+// The text with the marks that only some of the pages have as ASCII ("«»" as
+// '"', dashes as '-', "…" as "...", "№" as 'N'), so that a window can be
+// written in every page; tabs as blanks, other control codes dropped.
+std::u32string CommonRepertoire(std::u32string_view text);
+
 // UTF-8, Windows-1251, KOI8-R, KOI8-U, CP866, ISO-8859-5, MacCyrillic.
 const std::vector<SamplePage>& CyrillicPages();
 // The pages that can write the language's letters (ISO-8859-5 counts for

@@ -31,6 +31,7 @@
 #include "repair/language_model.h"
 #include "repair/repair_decision.h"
 #include "tests/mojibake_fixtures.h"
+#include "tools/language_samples.h"
 #include "tools/language_text.h"
 
 namespace {
@@ -43,46 +44,6 @@ using runemill::LanguageText;
 using runemill::TextSplit;
 using namespace runemill::repair;
 using runemill::fixtures::LostBytes;
-
-// Typographic marks that several code pages lack, as ASCII, so that a window
-// can be written in every page.
-std::u32string Plain(std::u32string text) {
-  std::u32string out;
-  for (char32_t c : text) {
-    switch (c) {
-      case U'«':
-      case U'»':
-      case U'„':
-      case U'“':
-      case U'”':
-        out += U'"';
-        break;
-      case U'‘':
-      case U'’':
-      case U'‚':
-      case U'ʼ':
-        out += U'\'';
-        break;
-      case U'–':
-      case U'—':
-      case U'‑':
-        out += U'-';
-        break;
-      case U'…':
-        out += U"...";
-        break;
-      case U'№':
-        out += U'N';
-        break;
-      case 0xA0:
-        out += U' ';
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 char32_t Capital(char32_t c) {
   if ((c >= U'а' && c <= U'я') || (c >= 'a' && c <= 'z')) return c - 0x20;
@@ -131,13 +92,8 @@ std::optional<std::string> ReadAndSave(std::string_view bytes, const char* read_
     const auto value = static_cast<unsigned char>(byte);
     if (shown[value]) {
       seen += *shown[value];
-    } else if (lost == LostBytes::kKeep) {
-      seen += static_cast<char>(0xC0 | (value >> 6));
-      seen += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (lost == LostBytes::kQuestionMark) {
-      seen += '?';
-    } else if (lost == LostBytes::kReplacement) {
-      seen += "\xEF\xBF\xBD";
+    } else {
+      runemill::fixtures::AppendLostByte(seen, value, lost);
     }
   }
   if (std::string_view(saved_as) == "UTF-8") return seen;
@@ -421,7 +377,7 @@ const std::u32string& TextOf(Language language, Shape shape) {
   auto [text, added] = texts.try_emplace({static_cast<int>(language), raw});
   if (added) {
     text->second = DecodeUtf8(LanguageText(language, TextSplit::kDevelopment));
-    if (!raw) text->second = Plain(text->second);
+    if (!raw) text->second = runemill::CommonRepertoire(text->second);
   }
   return text->second;
 }
